@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/instalar.sh
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)" "$@"
