@@ -45,14 +45,20 @@ bool ValidacionCuentas::CampoValida(HojaRecodificacion &hoja, EditorCelda &Texto
     ado::Recordset rs;
     const bool hay = existe(texto, rs);
     db_.CierraRecordset(rs);
-    if (hay && hoja.ModoDestino == 3) {
+    if (hay && hoja.AceptaExistentesSinFusion) {
+      // Accepted here; whether it merges is decided when the sheet runs.
+    } else if (hay && hoja.ModoDestino == 3) {
       if (ui_.msgBox(PreguntaExistente(), vb::YesNo + vb::Question, TituloAviso()) == vb::No) {
         ui_.msgBox(NuevoExistente(), critico, TituloAviso());
         HayError = true;
       } else {
         // From now on every new code of this sheet must be an account.
         hoja.ModoDestino = 1;
+        hoja.ConfirmarFusion(texto);
       }
+    } else if (hay && hoja.ModoDestino == 1) {
+      // The Yes given once in this sheet stands for every existing account.
+      hoja.ConfirmarFusion(texto);
     } else if (!hay && hoja.ModoDestino == 1) {
       HayError = true;
     }

@@ -217,9 +217,13 @@ void FrmDIZavadodare::UtilKit1_click(QString &Boton) {
   } else if (clave == QLatin1String("BORRAR")) {
   } else if (clave == QLatin1String("GRABAR")) {
     t([&] { proceso_->ProcesoPrincipal(); });
-    // Whatever the run's end, the sheet starts again empty.
-    Trampa despues(informe);
-    despues([&] { InicializaGrid2(); });
+    // Whatever the run's end, the sheet starts again empty; unless the
+    // check of the sheet stopped it before anything ran, so that the
+    // operator can mend the rows it named.
+    if (!proceso_->Resumen().sinEjecutar) {
+      Trampa despues(informe);
+      despues([&] { InicializaGrid2(); });
+    }
   } else if (clave == QLatin1String("PLANILLA")) {
     t([&] {
       const QString cadena = global_.principal().gConnString;

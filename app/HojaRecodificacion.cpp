@@ -167,6 +167,17 @@ void HojaRecodificacion::InicializaGrid2() {
   g.setTextMatrix(0, 2, QStringLiteral("Codigo Nuevo"));
   g.setTextMatrix(0, 3, QStringLiteral("Sucursal"));
   ModoDestino = 3;
+  fusionesConfirmadas_.clear();
+}
+
+void HojaRecodificacion::ConfirmarFusion(const QString &codigo) {
+  const QString c = codigo.trimmed().toUpper();
+  if (!fusionesConfirmadas_.contains(c))
+    fusionesConfirmadas_ << c;
+}
+
+bool HojaRecodificacion::FusionConfirmada(const QString &codigo) const {
+  return fusionesConfirmadas_.contains(codigo.trimmed().toUpper());
 }
 
 void HojaRecodificacion::posicionarEditor(EditorCelda &edt, const Grilla &grilla) {

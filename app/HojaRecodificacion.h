@@ -135,6 +135,14 @@ public:
   // Window state shared with the validation and the import.
   bool HayError = false;
   int ModoDestino = 3;
+  // The existing accounts the operator agreed, in this sheet, to merge old
+  // accounts into: a pair merges only into one of them.
+  void ConfirmarFusion(const QString &codigo);
+  bool FusionConfirmada(const QString &codigo) const;
+  // A new code that already exists is taken without the question and
+  // without a merge being agreed: another row may free it (a renumbering),
+  // and otherwise the run refuses the pair.
+  bool AceptaExistentesSinFusion = false;
   EditorCelda *ControlActivo = nullptr;
   // The login's editor colours (CFondo, CLetra).
   long gColorFondo = 0xFFFF00;
@@ -206,6 +214,7 @@ private:
   UiServices &ui_;
   Validador &validador_;
   AnchoTexto ancho_;
+  QStringList fusionesConfirmadas_; // trimmed, upper case
   Foco foco_ = Foco::Ninguno;
   bool porTeclaDeSalida_ = false; // inside EditKeyCode: the text was validated already
   bool validando_ = false;

@@ -59,7 +59,7 @@ void CargarPar(HojaRecodificacion &hoja, const ParArchivo &par) {
   });
 }
 
-void CmdBuscar_Click(HojaRecodificacion &hoja, kit::DialogoArchivo &dialogo) {
+void CmdBuscar_Click(HojaRecodificacion &hoja, kit::DialogoArchivo &dialogo, const AvisoLinea &alCargar) {
   Trampa t([&hoja](const AppError &e) {
     return hoja.InformarError ? hoja.InformarError(e, QStringLiteral("CmdBuscar_Click")) : vb::Abort;
   });
@@ -86,13 +86,20 @@ void CmdBuscar_Click(HojaRecodificacion &hoja, kit::DialogoArchivo &dialogo) {
   texto1252::Lector lector;
   t([&] { lector.abrir(archivo); });
   auto paso = [&t](const std::function<void()> &p) { return t(p); };
+  int numero = 0;
   while (t && !lector.fin()) {
     QString linea;
     if (!t([&] { linea = lector.leerLinea(); }))
       break;
+    // Editors that save as UTF-8 put a byte-order mark first; read in the
+    // ANSI code page it is these three characters.
+    if (++numero == 1 && linea.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))
+      linea.remove(0, 3);
     const std::optional<ParArchivo> par = SepararPar(linea);
     if (!par)
       continue;
+    if (alCargar)
+      alCargar(numero, *par, hoja.MSFlexGrid1.Row());
     cargar(hoja, *par, paso);
   }
   lector.cerrar();

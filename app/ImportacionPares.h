@@ -6,6 +6,7 @@
 #include "platform/Kit.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace zv::app {
@@ -30,6 +31,11 @@ void CargarPar(HojaRecodificacion &hoja, const ParArchivo &par);
 // CR LF or LF; read in the ANSI code page). Failures go to the sheet's error
 // report under "CmdBuscar_Click": 4 retries the step, 5 goes on, anything
 // else ends the import.
-void CmdBuscar_Click(HojaRecodificacion &hoja, kit::DialogoArchivo &dialogo);
+// `alCargar`, when given, hears of every line that holds a pair before it
+// goes into the sheet: its number in the file (from 1), the pair and the
+// sheet row it goes into. A UTF-8 byte-order mark opening the file is not
+// part of its first line.
+using AvisoLinea = std::function<void(int linea, const ParArchivo &par, int fila)>;
+void CmdBuscar_Click(HojaRecodificacion &hoja, kit::DialogoArchivo &dialogo, const AvisoLinea &alCargar = {});
 
 } // namespace zv::app

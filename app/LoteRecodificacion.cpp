@@ -179,6 +179,17 @@ QString ConsultaExistencia(const QString &nvo) {
   return "select * from ma_cuentas where codigo = '" + EntreComillasSeguro(nvo) + "'";
 }
 
+QString GuardaExistencia(const ParRecodificacion &par) {
+  // Another program may have changed the chart since the existence check:
+  // the pair then stops before touching anything, rather than merge into an
+  // account nobody confirmed, drop the old account's additional data for a
+  // merge target that is gone, or move references of an account that is gone.
+  const QString nvo = "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + EntreComillasSeguro(par.nvo) + "')";
+  const QString act = "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + EntreComillasSeguro(par.act) + "')";
+  return "IF " + QString(par.nvoExiste ? "NOT " : "") + nvo + " OR NOT " + act +
+         " BEGIN ROLLBACK TRANSACTION RAISERROR('" + kGuardaPar + "', 16, 1) RETURN END";
+}
+
 QStringList SentenciasPar(const ParRecodificacion &par) {
   const QString act = EntreComillasSeguro(par.act);
   const QString nvo = EntreComillasSeguro(par.nvo);
@@ -188,8 +199,12 @@ QStringList SentenciasPar(const ParRecodificacion &par) {
   QStringList s;
   // A failing statement must abort the whole pair, not just itself.
   s << "SET XACT_ABORT ON ";
-  s << "alter table mv_asientos disable trigger all ";
+  // The trigger switch goes inside the transaction: a run cut off anywhere
+  // (killed, connection lost) rolls it back with the rest, so the journal's
+  // triggers are never left off.
   s << "BEGIN TRANSACTION ";
+  s << GuardaExistencia(par);
+  s << "alter table mv_asientos disable trigger all ";
   s << "IF NOT EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + nvo + "') INSERT INTO MA_CUENTAS ";
   s << "SELECT '" + nvo + "'," + par.columnas;
   s << "FROM MA_CUENTAS WHERE CODIGO = '" + act + "' ";
@@ -218,8 +233,8 @@ QStringList SentenciasPar(const ParRecodificacion &par) {
 
   s << "DELETE MA_CUENTASADIC WHERE CODIGO = '" + act + "'";
   s << "DELETE MA_CUENTAS WHERE CODIGO = '" + act + "'";
-  s << " COMMIT TRANSACTION";
   s << " alter table mv_asientos enable trigger all ";
+  s << " COMMIT TRANSACTION";
   return s;
 }
 

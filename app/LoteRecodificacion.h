@@ -37,6 +37,12 @@ const QStringList &ClavesConfiguracion();
 inline const QString kDeshacerTransaccion = QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
 inline const QString kHabilitarTriggers = QStringLiteral(" alter table mv_asientos enable trigger all ");
 
+// The error the batch raises itself when the accounts changed between the
+// existence check and the batch (native error 50000).
+inline const QString kGuardaPar =
+    QStringLiteral("Las cuentas cambiaron despues de verificarlas: el par no se proceso");
+constexpr int kErrorGuarda = 50000;
+
 // Doubles every apostrophe so that the text can go between apostrophes.
 QString EntreComillasSeguro(const QString &texto);
 
@@ -53,6 +59,10 @@ struct ParRecodificacion {
   QString columnas; // VerificaCampos("MA_CUENTAS", "CODIGO", "", "ID", false)
 };
 
+// The batch's first check: the pair goes on only when the current account
+// still exists and the new code still exists (a merge) or still does not (a
+// new account), as the batch was built for.
+QString GuardaExistencia(const ParRecodificacion &par);
 // The statements of the pair, in the order they are sent.
 QStringList SentenciasPar(const ParRecodificacion &par);
 // Each statement preceded by CR LF: the batch starts with a line break and

@@ -7,12 +7,14 @@
 #include "app/ProcesoPrincipal.h"
 #include "db/frmAcceso.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "platform/ProtocoloError.h"
 #include "platform/Proveedores.h"
 #include "platform/SistemaReal.h"
 #include "platform/UiHeadless.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cstdio>
 
@@ -102,7 +104,7 @@ std::optional<OpcionesLote> LeerOpcionesLote(const QStringList &args, QString &m
     return std::nullopt;
   }
   op.archivo = args.at(1);
-  bool haySolo = false, hayFusion = false, hayTestigo = false;
+  bool haySolo = false, hayFusion = false, hayRenumerar = false, hayTestigo = false;
   for (int i = 2; i < args.size(); ++i) {
     const QString &a = args.at(i);
     auto unaVez = [&](bool &visto) {
@@ -119,6 +121,10 @@ std::optional<OpcionesLote> LeerOpcionesLote(const QStringList &args, QString &m
       if (!unaVez(hayFusion))
         return std::nullopt;
       op.fusionar = true;
+    } else if (a == QLatin1String("--renumerar")) {
+      if (!unaVez(hayRenumerar))
+        return std::nullopt;
+      op.renumerar = true;
     } else if (a == QLatin1String("--testigo")) {
       if (!unaVez(hayTestigo))
         return std::nullopt;
@@ -163,14 +169,28 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   // The messages' answers.
   QString ultimoMensaje;
   bool huboInforme = false;
+  bool loginFallido = false;
   UiHeadless ui([&](const QString &texto, int botones, const QString &titulo) {
     ultimoMensaje = UiHeadless::line(titulo, texto);
     if ((botones & 7) == vb::AbortRetryIgnore) {
       huboInforme = true;
       return vb::Abort;
     }
+    if (empieza(texto, QStringLiteral("El usuario o clave en la base de datos es incorrecto")))
+      loginFallido = true;
     if (texto == ValidacionCuentas::PreguntaExistente())
       return op.fusionar ? vb::Yes : vb::No;
+    if (empieza(texto, QStringLiteral("Hay códigos nuevos que son códigos actuales"))) {
+      if (op.renumerar)
+        return vb::Yes;
+      error(QStringLiteral("recodificador: la planilla no se procesó; con --renumerar se procesa como una "
+                           "renumeración simultánea."));
+      return vb::Cancel;
+    }
+    if (texto == Lib_ClsRecodificacion::PreguntaTriggers()) {
+      error(QStringLiteral("recodificador: se habilitan los disparadores de MV_ASIENTOS antes de procesar."));
+      return vb::Yes;
+    }
     if (texto == Lib_ClsRecodificacion::PreguntaTestigo())
       return op.testigo.isEmpty() ? vb::No : vb::Yes;
     if (empieza(texto, QStringLiteral("El archivo debe tener el Codigo actual")))
@@ -216,6 +236,13 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   try {
     global.IniciarAplicacion();
   } catch (const ProcessExit &) {
+    // As the access dialog does after a refused login, the attempt is
+    // recorded on the company database.
+    if (loginFallido)
+      ignorarFalla([&] {
+        global.RegistraAccion(QString(), QString(), QStringLiteral("0"), true, false,
+                              QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
+      });
     if (!ultimoMensaje.isEmpty())
       error(QStringLiteral("recodificador: no se pudo iniciar: ") + ultimoMensaje);
     error(QStringLiteral("recodificador: la conexión o el inicio de sesión fallaron."));
@@ -226,6 +253,9 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   ValidacionCuentas validacion(db, ui);
   ValidacionContada contada(validacion);
   HojaRecodificacion hoja(ui, contada);
+  // Without --fusionar nothing merges; with --renumerar an existing new code
+  // may still be freed by another line of the file.
+  hoja.AceptaExistentesSinFusion = op.renumerar && !op.fusionar;
   hoja.gColorFondo = long(global.gColorFondo);
   hoja.gColorLetra = long(global.gColorLetra);
   kit::DialogoArchivo dialogo(ui);
@@ -241,11 +271,23 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   motor.carpetaPrograma = real.carpetaPrograma();
   motor.tituloVentana = FrmDIZavadodare::Titulo();
 
+  // Which line of the file each row of the sheet came from, so that every
+  // message about a pair names it.
+  QHash<int, QString> origen;
+  auto contexto = [](int linea, const QString &act, const QString &nvo) {
+    return QStringLiteral("línea %1 (%2 → %3): ").arg(linea).arg(act.trimmed(), nvo.trimmed());
+  };
+  motor.ParEnCurso = [&](int fila) { ui.setContext(origen.value(fila)); };
+
   int rechazadosImportacion = 0;
   int estado = salidaLote::Completo;
   try {
     hoja.InicializaGrid2();
-    CmdBuscar_Click(hoja, dialogo);
+    CmdBuscar_Click(hoja, dialogo, [&](int linea, const ParArchivo &par, int fila) {
+      origen.insert(fila, contexto(linea, par.actual, par.nuevo));
+      ui.setContext(origen.value(fila));
+    });
+    ui.setContext(QString());
     rechazadosImportacion = contada.rechazados;
     // A refused current code on the file's last line stays in its cell,
     // where a next line would have overwritten it; the run counts that row
@@ -265,8 +307,9 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   error(ResumenLote(r.procesados, rechazados, r.conError));
   if (estado != salidaLote::Completo)
     return estado;
-  return rechazados == 0 && r.conError == 0 && !r.abandonado && !huboInforme ? salidaLote::Completo
-                                                                             : salidaLote::ConRechazos;
+  return rechazados == 0 && r.conError == 0 && !r.abandonado && !r.sinEjecutar && !huboInforme
+             ? salidaLote::Completo
+             : salidaLote::ConRechazos;
 }
 
 } // namespace zv::app

@@ -4,11 +4,13 @@
 // standard error as "title: text" and is answered by the options; each batch
 // is also written to standard output.
 //
-//   recodificador --lote ARCHIVO [--solo-sql] [--fusionar] [--testigo SALIDA.htm] "<connection pairs>"
+//   recodificador --lote ARCHIVO [--solo-sql] [--fusionar] [--renumerar] [--testigo SALIDA.htm]
+//                 "<connection pairs>"
 //
-// Exit status: 0 when every row with something in it was recoded (or
-// generated), 1 when any was refused or failed, 2 for usage, connection or
-// login failures.
+// A message about one pair starts with the line of the file it came from
+// and its codes. Exit status: 0 when every row with something in it was
+// recoded (or generated), 1 when any was refused or failed (or the sheet was
+// refused as a whole), 2 for usage, connection or login failures.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,6 +27,7 @@ struct OpcionesLote {
   QString archivo;       // the pair file
   bool soloSql = false;  // only generate the batches
   bool fusionar = false; // an existing new code is merged into
+  bool renumerar = false; // chains and cycles of codes run as a simultaneous renaming
   QString testigo;       // where the witness report goes; empty: none
   QStringList conexion;  // the connection pairs of the normal command line
 };

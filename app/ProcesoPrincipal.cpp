@@ -1,9 +1,28 @@
 #include "app/ProcesoPrincipal.h"
 
+#include "app/RevisionHoja.h"
 #include "app/Testigo.h"
 #include "platform/ProtocoloError.h"
+#include "platform/Proveedores.h"
 
 namespace zv::app {
+
+struct Lib_ClsRecodificacion::Paso {
+  ParRecodificacion par;
+  int fila = 0;
+  QString descripcion;
+};
+
+namespace {
+
+QString clave(const QString &codigo) { return codigo.trimmed().toUpper(); }
+
+// A refusal inside a cycle: the cycle is undone and the run goes on.
+struct CicloRechazado {
+  QString mensaje;
+};
+
+} // namespace
 
 Lib_ClsRecodificacion::Lib_ClsRecodificacion(HojaRecodificacion &hoja, db::DB_Dll &db,
                                              kit::DialogoArchivo &dialogo)
@@ -21,17 +40,49 @@ void Lib_ClsRecodificacion::deshacer() {
   ignorarFalla([&] { cn.execute(kHabilitarTriggers, nullptr, -1); });
 }
 
-bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const ParRecodificacion &datos) {
-  ParRecodificacion par = datos;
-  t([&] {
-    QString consulta = ConsultaExistencia(par.nvo);
-    ado::Recordset rs;
-    db_.AbrirRecordset(consulta, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-    par.nvoExiste = !rs.bof();
-    db_.CierraRecordset(rs);
-  });
+bool Lib_ClsRecodificacion::esGuarda(const ado::ErrorList &errores) {
+  for (int i = 0; i < errores.count(); ++i)
+    if (errores.item(i).nativeError == 50000 && errores.item(i).description.trimmed() == kGuardaPar)
+      return true;
+  return false;
+}
+
+bool Lib_ClsRecodificacion::existe(const QString &codigo) {
+  if (soloGenerar_) {
+    auto it = generados_.constFind(clave(codigo));
+    if (it != generados_.constEnd())
+      return *it;
+  }
+  QString consulta = ConsultaExistencia(codigo);
+  ado::Recordset rs;
+  db_.AbrirRecordset(consulta, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+  const bool hay = !rs.bof();
+  db_.CierraRecordset(rs);
+  return hay;
+}
+
+bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const Paso &paso) {
+  ParRecodificacion par = paso.par;
+  UiServices &ui = hoja_.ui();
+  const int critico = vb::OKOnly + vb::Critical;
+  bool actExiste = true;
+  t([&] { par.nvoExiste = existe(par.nvo); });
+  t([&] { actExiste = existe(par.act); });
   if (!t)
     return false;
+  // A pair that cannot run as the operator asked is refused before anything
+  // of it is sent: the account is gone, or it would merge into an account
+  // nobody agreed to merge into.
+  QString rechazo;
+  if (!actExiste)
+    rechazo = ActualNoExiste(par.act, par.nvo);
+  else if (par.nvoExiste && !hoja_.FusionConfirmada(par.nvo))
+    rechazo = FusionNoConfirmada(par.act, par.nvo);
+  if (!rechazo.isEmpty()) {
+    ++resumen_.rechazados;
+    t([&] { ui.msgBox(rechazo, critico, TituloAviso()); });
+    return bool(t);
+  }
   t([&] {
     QString tipos;
     par.columnas =
@@ -49,11 +100,9 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const ParRecodificacion &dato
   if (!t)
     return false;
 
-  bool soloGenerar = false;
-  t([&] { soloGenerar = SoloGenerar && SoloGenerar(); });
-  if (!t)
-    return false;
-  if (soloGenerar) {
+  if (soloGenerar_) {
+    generados_.insert(clave(par.act), false);
+    generados_.insert(clave(par.nvo), true);
     ++(ignorada_ ? resumen_.conError : resumen_.procesados);
     return true;
   }
@@ -61,8 +110,10 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const ParRecodificacion &dato
   ado::Connection &cn = db_.Cnn();
   ado::ErrorList errores;
   bool deshecho = false;
+  bool guarda = false;
   t([&] {
     deshecho = false;
+    guarda = false;
     try {
       cn.execute(lote, nullptr, -1);
       errores = cn.errors();
@@ -71,17 +122,26 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const ParRecodificacion &dato
       errores = cn.errors();
       deshacer();
       deshecho = true;
+      if (esGuarda(errores)) {
+        guarda = true;
+        return;
+      }
       throw;
     }
   });
   if (!t)
     return false;
+  if (guarda) {
+    ++resumen_.rechazados;
+    t([&] { ui.msgBox(CuentasCambiaron(par.act, par.nvo), critico, TituloAviso()); });
+    return bool(t);
+  }
   t([&] {
     if (errores.count() == 0)
       return;
     if (!deshecho)
       deshacer();
-    hoja_.ui().msgBox(errores.item(0).description, vb::OKOnly, db_.entorno().tituloPorDefecto());
+    ui.msgBox(errores.item(0).description, vb::OKOnly, db_.entorno().tituloPorDefecto());
   });
   if (!t)
     return false;
@@ -92,8 +152,122 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const ParRecodificacion &dato
   return true;
 }
 
+bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos, const QVector<int> &filas) {
+  QStringList listaFilas;
+  for (int f : filas)
+    listaFilas << QString::number(f);
+  ado::Connection &cn = db_.Cnn();
+  const QHash<QString, bool> generadosAntes = generados_;
+  QString rechazo;
+  t([&] {
+    rechazo.clear();
+    generados_ = generadosAntes;
+    // Every pair of the cycle, and the temporary code, in one transaction:
+    // a failure anywhere leaves the whole cycle as it was.
+    const QString abrir = QStringLiteral("\r\nBEGIN TRANSACTION ");
+    if (MostrarSQL)
+      MostrarSQL(abrir);
+    if (!soloGenerar_)
+      cn.execute(abrir, nullptr, -1);
+    try {
+      QString temporal;
+      for (int n = 1; temporal.isEmpty(); ++n)
+        if (!existe(PrefijoTemporal() + QString::number(n)))
+          temporal = PrefijoTemporal() + QString::number(n);
+      for (const Paso &p : pasos) {
+        ParRecodificacion par = p.par;
+        if (par.act.isEmpty())
+          par.act = temporal;
+        if (par.nvo.isEmpty())
+          par.nvo = temporal;
+        if (CartelMostrar)
+          CartelMostrar(p.par.act.isEmpty() ? temporal : par.act + QLatin1Char(' ') + p.descripcion);
+        if (ParEnCurso)
+          ParEnCurso(p.fila);
+        // Each code of a cycle was freed by the step before it.
+        if (!existe(par.act))
+          throw CicloRechazado{ActualNoExiste(par.act, par.nvo)};
+        if (existe(par.nvo))
+          throw CicloRechazado{FusionNoConfirmada(par.act, par.nvo)};
+        QString tipos;
+        par.columnas = VerificaCampos(cn, db_.gDBName, QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"),
+                                      QString(), QStringLiteral("ID"), false, tipos, InformeVerificaCampos);
+        const QString lote = LotePar(par);
+        if (MostrarSQL)
+          MostrarSQL(lote);
+        if (soloGenerar_) {
+          generados_.insert(clave(par.act), false);
+          generados_.insert(clave(par.nvo), true);
+          continue;
+        }
+        cn.execute(lote, nullptr, -1);
+        if (cn.errors().count() > 0)
+          throw AppError(cn.errors().item(0).number, cn.errors().item(0).description,
+                         cn.errors().item(0).source);
+      }
+      const QString cerrar = QStringLiteral("\r\nCOMMIT TRANSACTION ");
+      if (MostrarSQL)
+        MostrarSQL(cerrar);
+      if (!soloGenerar_)
+        cn.execute(cerrar, nullptr, -1);
+    } catch (const CicloRechazado &r) {
+      if (!soloGenerar_)
+        deshacer();
+      rechazo = r.mensaje;
+    } catch (const AppError &) {
+      const ado::ErrorList errores = cn.errors();
+      if (!soloGenerar_)
+        deshacer();
+      if (esGuarda(errores)) {
+        rechazo = CuentasCambiaron(pasos.first().par.act, pasos.first().par.nvo);
+        return;
+      }
+      throw;
+    }
+  });
+  if (!t)
+    return false;
+  const int n = int(filas.size());
+  if (!rechazo.isEmpty()) {
+    resumen_.rechazados += n;
+    t([&] {
+      hoja_.ui().msgBox(rechazo + QStringLiteral("\r\n") + CicloNoProcesado(listaFilas.join(QStringLiteral(", "))),
+                        vb::OKOnly + vb::Critical, TituloAviso());
+    });
+    return bool(t);
+  }
+  if (ignorada_)
+    resumen_.conError += n;
+  else
+    resumen_.procesados += n;
+  return true;
+}
+
+bool Lib_ClsRecodificacion::revisarTriggers(Trampa &t) {
+  int apagados = 0;
+  t([&] {
+    QString consulta = ConsultaTriggersDeshabilitados(db_.gServidor, QStringLiteral("MV_ASIENTOS"));
+    ado::Recordset rs;
+    db_.AbrirRecordset(consulta, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, false);
+    if (!rs.bof() && !rs.eof())
+      apagados = rs.value(0).toInt();
+    db_.CierraRecordset(rs);
+  });
+  if (!t)
+    return false;
+  if (apagados == 0)
+    return true;
+  int respuesta = vb::No;
+  t([&] { respuesta = hoja_.ui().msgBox(PreguntaTriggers(), vb::YesNo + vb::Question, TituloAviso()); });
+  if (!t || respuesta != vb::Yes)
+    return false;
+  t([&] { db_.Cnn().execute(kHabilitarTriggers, nullptr, -1); });
+  return bool(t);
+}
+
 void Lib_ClsRecodificacion::ProcesoPrincipal() {
   resumen_ = {};
+  generados_.clear();
   Trampa t([this](const AppError &e) {
     if (cartel)
       ignorarFalla([&] { cartel->CartelCerrar(); });
@@ -102,46 +276,154 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
       ignorada_ = true;
     return r;
   });
-  auto salir = [&] { resumen_.abandonado = true; };
+  auto salir = [&] {
+    if (ParEnCurso)
+      ParEnCurso(0);
+    resumen_.abandonado = true;
+  };
   Grilla &g = hoja_.MSFlexGrid1;
   UiServices &ui = hoja_.ui();
 
+  // Every row as typed.
+  QVector<Paso> filas;
   for (int fila = 1; fila < g.Rows(); ++fila) {
-    ParRecodificacion par;
-    QString descripcion;
+    Paso p;
+    p.fila = fila;
     t([&] {
-      par.act = g.TextMatrix(fila, 0).trimmed();
-      descripcion = g.TextMatrix(fila, 1).trimmed();
-      par.nvo = g.TextMatrix(fila, 2).trimmed();
-      par.suc = g.TextMatrix(fila, 3).trimmed();
-    });
-    t([&] {
-      if (CartelMostrar)
-        CartelMostrar(par.act + QLatin1Char(' ') + descripcion);
+      p.par.act = g.TextMatrix(fila, 0).trimmed();
+      p.descripcion = g.TextMatrix(fila, 1).trimmed();
+      p.par.nvo = g.TextMatrix(fila, 2).trimmed();
+      p.par.suc = g.TextMatrix(fila, 3).trimmed();
     });
     if (!t)
       return salir();
-    if (par.act.isEmpty() || par.nvo.isEmpty()) {
+    filas.push_back(p);
+  }
+  auto esPar = [](const Paso &p) {
+    return !p.par.act.isEmpty() && !p.par.nvo.isEmpty() && p.par.act.compare(p.par.nvo, Qt::CaseInsensitive) != 0;
+  };
+  QVector<FilaPar> pares;
+  QVector<int> deFila; // index into `filas` of each pair
+  for (int i = 0; i < filas.size(); ++i) {
+    if (!esPar(filas[i]))
+      continue;
+    pares.push_back({filas[i].fila, filas[i].par.act, filas[i].par.nvo, filas[i].par.suc});
+    deFila.push_back(i);
+  }
+
+  // The sheet as a whole, before anything is executed.
+  bool renumerar = false;
+  const RevisionHoja revision =
+      RevisarHoja(pares, [this](const QString &codigo) { return hoja_.FusionConfirmada(codigo); });
+  auto detener = [&] {
+    resumen_.sinEjecutar = true;
+    for (const Paso &p : filas)
+      if (!p.par.act.isEmpty() || !p.par.nvo.isEmpty() || !p.par.suc.isEmpty())
+        ++resumen_.rechazados;
+  };
+  if (revision.Rechazada()) {
+    detener();
+    t([&] { ui.msgBox(TextoHojaRechazada(revision), vb::OKOnly + vb::Critical, TituloAviso()); });
+    return;
+  }
+  if (revision.HayCadenas()) {
+    int respuesta = vb::Cancel;
+    t([&] {
+      respuesta = ui.msgBox(PreguntaRenumeracion(revision), vb::YesNoCancel + vb::Question, TituloAviso());
+    });
+    if (!t || respuesta == vb::Cancel) {
+      detener();
+      return;
+    }
+    renumerar = respuesta == vb::Yes;
+  }
+  t([&] { soloGenerar_ = SoloGenerar && SoloGenerar(); });
+  if (!t)
+    return salir();
+  if (!soloGenerar_ && !pares.isEmpty() && !revisarTriggers(t)) {
+    if (!t)
+      return salir();
+    detener();
+    return;
+  }
+
+  // A row that is not a pair: shown, counted, maybe refused.
+  auto noPar = [&](const Paso &p) {
+    t([&] {
+      if (CartelMostrar)
+        CartelMostrar(p.par.act + QLatin1Char(' ') + p.descripcion);
+    });
+    if (!t)
+      return false;
+    if (p.par.act.isEmpty() || p.par.nvo.isEmpty()) {
       // An incomplete row is not a pair; one with something typed in it
       // was still not recoded.
-      if (!par.act.isEmpty() || !par.nvo.isEmpty() || !par.suc.isEmpty())
+      if (!p.par.act.isEmpty() || !p.par.nvo.isEmpty() || !p.par.suc.isEmpty())
         ++resumen_.rechazados;
-      continue;
+      return true;
     }
-    if (par.act.compare(par.nvo, Qt::CaseInsensitive) == 0) {
-      // Its batch would delete the account that its rows still name.
-      t([&] { ui.msgBox(CodigosIguales(), vb::OKOnly + vb::Critical, TituloAviso()); });
-      ++resumen_.rechazados;
-      if (!t)
-        return salir();
-      continue;
-    }
+    // Its batch would delete the account that its rows still name.
+    if (ParEnCurso)
+      ParEnCurso(p.fila);
+    t([&] { ui.msgBox(CodigosIguales(), vb::OKOnly + vb::Critical, TituloAviso()); });
+    ++resumen_.rechazados;
+    return bool(t);
+  };
+  auto unPar = [&](const Paso &p) {
+    t([&] {
+      if (CartelMostrar)
+        CartelMostrar(p.par.act + QLatin1Char(' ') + p.descripcion);
+    });
+    if (!t)
+      return false;
+    if (ParEnCurso)
+      ParEnCurso(p.fila);
     ignorada_ = false;
-    if (!procesarPar(t, par)) {
+    if (!procesarPar(t, p)) {
       ++resumen_.conError;
-      return salir();
+      return false;
+    }
+    return true;
+  };
+
+  if (!renumerar) {
+    for (const Paso &p : filas)
+      if (!(esPar(p) ? unPar(p) : noPar(p)))
+        return salir();
+  } else {
+    for (const Paso &p : filas)
+      if (!esPar(p) && !noPar(p))
+        return salir();
+    for (const GrupoRenumeracion &grupo : OrdenRenumeracion(pares)) {
+      if (!grupo.ciclo) {
+        if (!unPar(filas[deFila[grupo.pasos.first().indice]]))
+          return salir();
+        continue;
+      }
+      QVector<Paso> pasos;
+      QVector<int> filasCiclo;
+      for (const PasoRenumeracion &pr : grupo.pasos) {
+        Paso p = filas[deFila[pr.indice]];
+        // An empty code stands for the temporary one; the branch goes with
+        // the account's first move, while it still has its own code.
+        if (pr.lado == PasoRenumeracion::Lado::HaciaTemporal)
+          p.par.nvo.clear();
+        else if (pr.lado == PasoRenumeracion::Lado::DesdeTemporal)
+          p.par.act.clear(), p.par.suc.clear();
+        if (pr.lado != PasoRenumeracion::Lado::HaciaTemporal)
+          filasCiclo.push_back(p.fila);
+        pasos.push_back(p);
+      }
+      std::sort(filasCiclo.begin(), filasCiclo.end());
+      ignorada_ = false;
+      if (!procesarCiclo(t, pasos, filasCiclo)) {
+        resumen_.conError += int(filasCiclo.size());
+        return salir();
+      }
     }
   }
+  if (ParEnCurso)
+    ParEnCurso(0);
 
   t([&] {
     if (CartelMostrar)

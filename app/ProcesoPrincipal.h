@@ -10,7 +10,9 @@
 #include "platform/Kit.h"
 #include "startup/Cartel.h"
 
+#include <QHash>
 #include <QString>
+#include <QVector>
 #include <functional>
 
 namespace zv::app {
@@ -21,6 +23,7 @@ struct ResumenRecodificacion {
   int rechazados = 0;      // rows with something typed that were not recoded
   int conError = 0;        // pairs whose batch failed or drew errors from the server
   bool abandonado = false; // an error answer ended the run before its end
+  bool sinEjecutar = false; // the sheet check stopped the run before anything ran
 };
 
 class Lib_ClsRecodificacion {
@@ -38,6 +41,9 @@ public:
   InformeRutina InformeVerificaCampos;
   QString carpetaPrograma; // where the report's background image lives
   QString tituloVentana;   // the report's heading
+  // Told the sheet row of the pair about to be processed (0 once the pairs
+  // are done), so that a caller can say which pair its messages are about.
+  std::function<void(int fila)> ParEnCurso;
 
   void ProcesoPrincipal();
   const ResumenRecodificacion &Resumen() const { return resumen_; }
@@ -51,19 +57,56 @@ public:
                           "recodificación realizada, ¿Desea Imprimirlo?");
   }
   static QString FiltroTestigo() { return QStringLiteral("Páginas Web (*.htm)|*.htm|"); }
+  static QString FusionNoConfirmada(const QString &act, const QString &nvo) {
+    return QStringLiteral("El código nuevo %2 ya existe y no se confirmó la fusión de la cuenta %1 en él: "
+                          "el par no se procesó.")
+        .arg(act, nvo);
+  }
+  static QString ActualNoExiste(const QString &act, const QString &nvo) {
+    return QStringLiteral("El código actual %1 no existe en el plan de cuentas: el par %1 → %2 no se procesó.")
+        .arg(act, nvo);
+  }
+  static QString CuentasCambiaron(const QString &act, const QString &nvo) {
+    return QStringLiteral("Otro programa creó o borró la cuenta %1 o la %2 después de verificarlas: el par "
+                          "%1 → %2 no se procesó.")
+        .arg(act, nvo);
+  }
+  static QString CicloNoProcesado(const QString &filas) {
+    return QStringLiteral("El ciclo de las filas %1 no se procesó: ninguno de sus pares cambió.").arg(filas);
+  }
+  static QString PreguntaTriggers() {
+    return QStringLiteral("Los disparadores de la tabla MV_ASIENTOS están deshabilitados (los dejó así otro "
+                          "programa o una ejecución interrumpida) y mientras lo estén los asientos no "
+                          "actualizan los saldos.\r\n¿Desea habilitarlos y continuar? Con No no se procesa nada.");
+  }
+  // The prefix of the temporary codes a cycle goes through.
+  static QString PrefijoTemporal() { return QStringLiteral("~RENUM"); }
 
 private:
+  struct Paso; // one pair to run, with its row
   // The batch of one row's pair; false when the run was left during it.
-  bool procesarPar(Trampa &t, const ParRecodificacion &datos);
+  bool procesarPar(Trampa &t, const Paso &paso);
+  // The pairs of a cycle in one transaction; false when the run was left.
+  bool procesarCiclo(Trampa &t, const QVector<Paso> &pasos, const QVector<int> &filas);
+  // Whether the journal's triggers may be left as the run finds them: asks
+  // to switch them on when something left them off.
+  bool revisarTriggers(Trampa &t);
+  bool existe(const QString &codigo);
   // After a failed batch: no transaction stays open and the journal's
   // triggers are on again.
   void deshacer();
+  // The first line of a pair's existence guard fired (no error report).
+  static bool esGuarda(const ado::ErrorList &errores);
 
   HojaRecodificacion &hoja_;
   db::DB_Dll &db_;
   kit::DialogoArchivo &dialogo_;
   ResumenRecodificacion resumen_;
   bool ignorada_ = false; // a failure of the current pair was ignored
+  bool soloGenerar_ = false;
+  // With only the SQL generated, what the earlier pairs of the run would
+  // have done to the chart: code (upper case) -> exists.
+  QHash<QString, bool> generados_;
 };
 
 } // namespace zv::app

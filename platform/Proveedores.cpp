@@ -127,4 +127,15 @@ ado::ConnectionFactory connectionFactory(const ProviderConfig &config) {
       [config]() -> std::unique_ptr<ado::Connection> { return std::make_unique<ConexionElegible>(config); };
 }
 
+QString ConsultaTriggersDeshabilitados(const QString &servidor, const QString &tabla) {
+  if (servidor.trimmed().compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("SELECT COUNT(*) AS N FROM zv_triggers_disabled WHERE table_name = '%1'").arg(tabla);
+  // A "#" in the server marks an Oracle connection.
+  if (servidor.contains(u'#'))
+    return QStringLiteral("SELECT COUNT(*) AS N FROM USER_TRIGGERS WHERE TABLE_NAME = '%1' AND STATUS = 'DISABLED'")
+        .arg(tabla.toUpper());
+  return QStringLiteral("SELECT COUNT(*) AS N FROM sys.triggers WHERE parent_id = OBJECT_ID('%1') AND is_disabled = 1")
+      .arg(tabla);
+}
+
 } // namespace zv

@@ -20,6 +20,12 @@ ProviderConfig providerConfigFromEnvironment(const QString &programFolder);
 // Connections that choose their back end in open().
 ado::ConnectionFactory connectionFactory(const ProviderConfig &config);
 
+// The query, for the server a connection names, whose one row and column
+// counts the disabled triggers of `tabla` (a plain table name): the catalogue
+// of SQL Server or Oracle, or the embedded engine's own record of the
+// triggers it switched off.
+QString ConsultaTriggersDeshabilitados(const QString &servidor, const QString &tabla);
+
 std::unique_ptr<ado::Connection> createSqliteConnection(const ProviderConfig &config);
 std::unique_ptr<ado::Connection> createOdbcConnection(const ProviderConfig &config);
 

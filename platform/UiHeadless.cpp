@@ -39,13 +39,13 @@ QString UiHeadless::line(const QString &title, const QString &text) {
 }
 
 int UiHeadless::msgBox(const QString &text, int buttons, const QString &title) {
-  print(line(title, text));
+  print(context_ + line(title, text));
   return messages_ ? messages_(text, buttons, title) : defaultAnswer(buttons);
 }
 
 std::optional<QString> UiHeadless::inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText) {
-  print(line(title, prompt));
+  print(context_ + line(title, prompt));
   return inputs_ ? inputs_(prompt, title, defaultText) : std::optional<QString>(defaultText);
 }
 

@@ -25,6 +25,9 @@ public:
   void setInputPolicy(InputPolicy p) { inputs_ = std::move(p); }
   void setFilePolicy(FilePolicy p) { files_ = std::move(p); }
   void setDocumentPolicy(DocumentPolicy p) { documents_ = std::move(p); }
+  // Put before every message and input line while set, to say what the
+  // message is about (for instance a line of an input file).
+  void setContext(const QString &context) { context_ = context; }
 
   int msgBox(const QString &text, int buttons, const QString &title) override;
   std::optional<QString> inputBox(const QString &prompt, const QString &title,
@@ -48,6 +51,7 @@ private:
   FilePolicy files_;
   DocumentPolicy documents_;
   QStringList documentsOpened_;
+  QString context_;
 };
 
 } // namespace zv

@@ -17,7 +17,7 @@ struct Caso {
   QString nombre;
   QString act, nvo, suc; // as typed
   bool existe;
-  int sentencias; // the table's count plus "SET XACT_ABORT ON "
+  int sentencias; // the table's count plus "SET XACT_ABORT ON " and the existence guard
 };
 
 // The expected statements, assembled from the catalogue. `a`, `n`, `s`
@@ -55,17 +55,21 @@ TEST_P(LotePorCaso, IgualAlTextoDeLasTablas) {
         << "statement " << i;
   const QByteArray lote = LotePar(par).toUtf8();
   EXPECT_EQ(lote, unir(esperado).toUtf8());
-  EXPECT_TRUE(lote.startsWith("\r\nSET XACT_ABORT ON \r\nalter table"));
+  // The transaction opens before anything else, the trigger switch-on comes
+  // before the commit, and the batch ends with the commit: nothing of the
+  // pair runs outside its transaction.
+  EXPECT_TRUE(lote.startsWith("\r\nSET XACT_ABORT ON \r\nBEGIN TRANSACTION \r\nIF "));
+  EXPECT_TRUE(lote.endsWith("\r\n alter table mv_asientos enable trigger all \r\n COMMIT TRANSACTION"));
   EXPECT_FALSE(lote.endsWith("\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pares, LotePorCaso,
-    ::testing::Values(Caso{"CodigoNuevo", "1.1.01.001", "1.1.01.099", "", false, 113},
-                      Caso{"CodigoExistente", "1.1.01.001", "1.1.01.002", "", true, 110},
-                      Caso{"SucursalCodigoNuevo", "1.1.01.001", "1.1.01.099", "3", false, 124},
-                      Caso{"SucursalCodigoExistente", "1.1.01.001", "1.1.01.002", "3", true, 119},
-                      Caso{"Apostrofes", "1.1'01", "O'Brien''s", "Su'c", false, 124}),
+    ::testing::Values(Caso{"CodigoNuevo", "1.1.01.001", "1.1.01.099", "", false, 114},
+                      Caso{"CodigoExistente", "1.1.01.001", "1.1.01.002", "", true, 111},
+                      Caso{"SucursalCodigoNuevo", "1.1.01.001", "1.1.01.099", "3", false, 125},
+                      Caso{"SucursalCodigoExistente", "1.1.01.001", "1.1.01.002", "3", true, 120},
+                      Caso{"Apostrofes", "1.1'01", "O'Brien''s", "Su'c", false, 125}),
     [](const ::testing::TestParamInfo<Caso> &i) { return i.param.nombre.toStdString(); });
 
 TEST(Lote, SinApostrofesLosCodigosVanTalCual) {

@@ -173,6 +173,7 @@ TEST_F(Motor, UnaCorridaLlevaCadaParASuCodigoNuevo) {
   fila(act1, nvo1, {}, "Caja");
   fila(" " + act2 + " ", nvo2 + "  ", " " + suc2);
   fila(act3, nvo3);
+  hoja.ConfirmarFusion(nvo3); // the operator's Yes to the existing-code question
   esperarPreguntaFinal();
   motor.ProcesoPrincipal();
   ui.verify();
@@ -183,7 +184,7 @@ TEST_F(Motor, UnaCorridaLlevaCadaParASuCodigoNuevo) {
   EXPECT_FALSE(motor.Resumen().abandonado);
   EXPECT_EQ(estados, (QStringList{act1 + " Caja", act2 + " ", act3 + " ", " ", ""}));
   ASSERT_EQ(lotes.size(), 3);
-  EXPECT_TRUE(lotes[0].startsWith("\r\nSET XACT_ABORT ON \r\nalter table mv_asientos disable trigger all "));
+  EXPECT_TRUE(lotes[0].startsWith("\r\nSET XACT_ABORT ON \r\nBEGIN TRANSACTION \r\nIF EXISTS"));
   // The merge's batch was built knowing that the new code exists.
   EXPECT_TRUE(lotes[0].contains("UPDATE MA_CUENTASADIC SET CODIGO"));
   EXPECT_FALSE(lotes[2].contains("UPDATE MA_CUENTASADIC SET CODIGO"));
@@ -264,6 +265,7 @@ TEST_F(Motor, SoloGenerarNoTocaLaBase) {
   const QStringList antes = volcado(cn());
   fila("1.1.01.001", "1.1.01.901");
   fila("1.1.01.002", "1.1.01.003");
+  hoja.ConfirmarFusion("1.1.01.003");
   esperarPreguntaFinal();
   motor.ProcesoPrincipal();
   ui.verify();

@@ -220,14 +220,25 @@ inline QStringList columnasCopiaSucursal() {
   return lista.split(u',');
 }
 
-// The statements of one pair from the trigger switch-off to the switch-on,
-// written out from the catalogue. `act`, `nvo` and `suc` are already quoted;
-// `columnas` is the chart's column list the new account is copied with.
+// The statements of one pair from the start of its transaction to its
+// commit, written out from the catalogue. `act`, `nvo` and `suc` are already
+// quoted; `columnas` is the chart's column list the new account is copied
+// with.
+//
+// The trigger switch-off and switch-on stand inside the transaction (the
+// switch-on before the commit), so that a run cut off between them leaves the
+// journal's triggers on; right after BEGIN TRANSACTION the batch checks that
+// the accounts are still in the state it was built for, and stops without a
+// trace when they are not.
 inline QStringList sentenciasPar(const QString &act, const QString &nvo, const QString &suc, bool existeNuevo,
                                  const QString &columnas) {
   QStringList l;
-  l << QStringLiteral("alter table mv_asientos disable trigger all ");
   l << QStringLiteral("BEGIN TRANSACTION ");
+  l << "IF " + QString(existeNuevo ? "NOT " : "") + "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + nvo +
+           "') OR NOT EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + act +
+           "') BEGIN ROLLBACK TRANSACTION RAISERROR('Las cuentas cambiaron despues de verificarlas: el par no se "
+           "proceso', 16, 1) RETURN END";
+  l << QStringLiteral("alter table mv_asientos disable trigger all ");
   l << "IF NOT EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + nvo + "') INSERT INTO MA_CUENTAS ";
   l << "SELECT '" + nvo + "'," + columnas;
   l << "FROM MA_CUENTAS WHERE CODIGO = '" + act + "' ";
@@ -254,8 +265,8 @@ inline QStringList sentenciasPar(const QString &act, const QString &nvo, const Q
              "' AND VALOR = '" + act + "'";
   l << "DELETE MA_CUENTASADIC WHERE CODIGO = '" + act + "'";
   l << "DELETE MA_CUENTAS WHERE CODIGO = '" + act + "'";
-  l << QStringLiteral(" COMMIT TRANSACTION");
   l << QStringLiteral(" alter table mv_asientos enable trigger all ");
+  l << QStringLiteral(" COMMIT TRANSACTION");
   return l;
 }
 
