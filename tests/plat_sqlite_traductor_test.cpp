@@ -167,6 +167,18 @@ TEST(SqliteTraductorTexto, TranslatedText) {
        "DEFAULT (0)"},
       {"CREATE TRIGGER [dbo].[TR] AFTER DELETE ON [dbo].[T] BEGIN DELETE FROM U WHERE A = OLD.A; END",
        "CREATE TRIGGER \"TR\" AFTER DELETE ON \"T\" BEGIN DELETE FROM U WHERE A = OLD.A; END"},
+      // Text compares by NOCASE where no bare column brings it, so a column
+      // compared with a value keeps its index.
+      {"SELECT * FROM T WHERE LTRIM(RTRIM(A)) = 'x ' AND T.A = 'y' AND LEN(A) > 2 AND B IN (SELECT C FROM U) "
+       "AND UPPER(B) IN (SELECT C FROM U) AND UPPER(B) NOT IN ('z')",
+       "SELECT * FROM T WHERE LTRIM(RTRIM(A)) COLLATE NOCASE = 'x' AND T.A = 'y' AND length(rtrim(A)) > 2 "
+       "AND B IN (SELECT C FROM U) AND UPPER(B) IN (SELECT C FROM U) AND UPPER(B) COLLATE NOCASE NOT IN "
+       "('z')"},
+      {"SELECT DISTINCT UPPER(A), B FROM T GROUP BY UPPER(A), B ORDER BY 1, UPPER(A) DESC",
+       "SELECT DISTINCT UPPER(A) COLLATE NOCASE AS \"UPPER(A)\", B FROM T GROUP BY UPPER(A) COLLATE NOCASE, "
+       "B ORDER BY 1, UPPER(A) COLLATE NOCASE DESC"},
+      {"SELECT A FROM T WHERE A COLLATE Latin1_General_CS_AS = 'x' OR CASE B + 'x' WHEN 'y' THEN 1 END = 1",
+       "SELECT A FROM T WHERE A COLLATE RTRIM = 'x' OR CASE B || 'x' COLLATE NOCASE WHEN 'y' THEN 1 END = 1"},
   };
   for (const Caso &c : casos) {
     const QStringList s = TsqlTraductor().sentenciasSqlite(QString::fromUtf8(c.sql));

@@ -1,5 +1,6 @@
 #include "platform/sqlite/ConexionSqlite.h"
 
+#include "platform/sqlite/Intercalacion.h"
 #include "platform/sqlite/Restricciones.h"
 
 #include <QDateTime>
@@ -110,6 +111,45 @@ QString stripSchema(const QString &name) {
   return name;
 }
 
+int busyMillis(int seconds) {
+  return seconds <= 0 ? INT_MAX : (seconds > INT_MAX / 1000 ? INT_MAX : seconds * 1000);
+}
+
+// Puts the server's comparison rules on a new handle. A file whose NOCASE
+// indexes were built in SQLite's own order (by an older engine or another
+// tool) has them rebuilt once, and remembers it in the engine's state table.
+bool adoptComparisonRules(sqlite3 *h, bool file, int busyMs, QString *why) {
+  if (registerComparisonRules(h) != SQLITE_OK) {
+    *why = QString::fromUtf8(sqlite3_errmsg(h));
+    return false;
+  }
+  if (!file)
+    return true;
+  bool stamped = false;
+  sqlite3_stmt *s = nullptr;
+  // No state table yet is the same as an old stamp.
+  if (sqlite3_prepare_v2(h, "SELECT value FROM zv_engine_state WHERE name = 'collation'", -1, &s, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    stamped = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))) == kComparisonStamp;
+  sqlite3_finalize(s);
+  if (stamped)
+    return true;
+  sqlite3_busy_timeout(h, busyMs);
+  const QByteArray sql = "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS zv_engine_state (name TEXT NOT NULL "
+                         "PRIMARY KEY, value TEXT NOT NULL); REINDEX NOCASE; INSERT OR REPLACE INTO "
+                         "zv_engine_state VALUES ('collation', '" +
+                         kComparisonStamp + "'); COMMIT";
+  char *msg = nullptr;
+  if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &msg) == SQLITE_OK)
+    return true;
+  *why = QString::fromUtf8(msg ? msg : sqlite3_errmsg(h));
+  sqlite3_free(msg);
+  if (!sqlite3_get_autocommit(h))
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
 } // namespace
 
 // Prepared statements of the batch being run, by piece id.
@@ -187,8 +227,7 @@ void ConexionSqlite::closeHandle() {
 
 void ConexionSqlite::applyTimeout() {
   if (db_)
-    sqlite3_busy_timeout(db_,
-                         timeout_ <= 0 ? INT_MAX : (timeout_ > INT_MAX / 1000 ? INT_MAX : timeout_ * 1000));
+    sqlite3_busy_timeout(db_, busyMillis(timeout_));
 }
 
 void ConexionSqlite::openHandle(const QString &name, bool forOpen) {
@@ -213,6 +252,14 @@ void ConexionSqlite::openHandle(const QString &name, bool forOpen) {
     raise(4060,
           QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)")
               .arg(name, m),
+          err::Unspecified, QStringLiteral("42000"));
+  }
+  QString why;
+  if (!adoptComparisonRules(h, !master, busyMillis(timeout_), &why)) {
+    sqlite3_close_v2(h);
+    raise(4060,
+          QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)")
+              .arg(name, why),
           err::Unspecified, QStringLiteral("42000"));
   }
   // A file that is not a database fails on its first read.
@@ -373,7 +420,8 @@ bool ConexionSqlite::prepareText(const QString &sql, sqlite3_stmt **out, SqliteE
 }
 
 bool ConexionSqlite::parses(const QString &sql, SqliteError *e) {
-  if (!checker_ && sqlite3_open_v2(":memory:", &checker_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (!checker_ && (sqlite3_open_v2(":memory:", &checker_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                    registerComparisonRules(checker_) != SQLITE_OK)) {
     sqlite3_close_v2(checker_);
     checker_ = nullptr;
     return true;
@@ -1117,11 +1165,14 @@ ConexionSqlite::Outcome ConexionSqlite::createDatabase(const Statement &st) {
   sqlite3 *h = nullptr;
   int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+  // A new file holds no index yet: it starts out in the engine's order.
+  const QByteArray setup =
+      "PRAGMA journal_mode=WAL; CREATE TABLE zv_triggers_disabled (table_name TEXT NOT NULL COLLATE NOCASE, "
+      "name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL); CREATE TABLE zv_engine_state (name "
+      "TEXT NOT NULL PRIMARY KEY, value TEXT NOT NULL); INSERT INTO zv_engine_state VALUES ('collation', '" +
+      kComparisonStamp + "')";
   if (rc == SQLITE_OK)
-    rc = sqlite3_exec(h,
-                      "PRAGMA journal_mode=WAL; CREATE TABLE zv_triggers_disabled (table_name TEXT NOT NULL "
-                      "COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL)",
-                      nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(h, setup.constData(), nullptr, nullptr, nullptr);
   const QString m = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
   sqlite3_close_v2(h);
   if (rc != SQLITE_OK) {
@@ -1495,7 +1546,8 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::openSchema(int schema, const QVa
   const QString objects =
       QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
                      "'sqlite\\_%' ESCAPE '\\' "
-                     "AND name <> 'zv_triggers_disabled' AND (?1 = '' OR name = ?1 COLLATE NOCASE) "
+                     "AND name NOT IN ('zv_triggers_disabled', 'zv_engine_state') "
+                     "AND (?1 = '' OR name = ?1 COLLATE NOCASE) "
                      "ORDER BY type, name COLLATE NOCASE");
   if (schema == ado::adSchemaTables) {
     column("TABLE_CATALOG", ado::adVarWChar, 128);

@@ -1,5 +1,6 @@
 #include "platform/sqlite/TsqlTraductor.h"
 
+#include <QHash>
 #include <QSet>
 #include <stdexcept>
 
@@ -448,7 +449,7 @@ class Parser {
 public:
   Parser(const QString &src, const std::vector<Token> &t, int b, int e, std::vector<int> &match,
          std::vector<char> &assign)
-      : src_(src), t_(t), b_(b), e_(e), match_(match), assign_(assign) {}
+      : src_(src), t_(t), b_(b), e_(e), match_(match), assign_(assign), collate_(t.size(), 0) {}
 
   Batch run() {
     Batch batch;
@@ -478,6 +479,13 @@ private:
   int b_, e_;
   std::vector<int> &match_;
   std::vector<char> &assign_;
+  // Tokens after which " COLLATE NOCASE" goes; kCollateNamed also names the
+  // result item that ends there, whose first token is in named_.
+  static constexpr char kCollate = 1;
+  static constexpr char kCollateNamed = 2;
+  std::vector<char> collate_;
+  QHash<int, int> named_;
+  QSet<int> namedStarts_;
   int pieces_ = 0;
 
   // ---- token tests
@@ -1964,146 +1972,503 @@ private:
     return -1;
   }
 
+  // ---- comparison rules
+  // SQLite compares text with a bare column's declared collation (NOCASE,
+  // the server's rules) and anything else as BINARY unless told otherwise,
+  // so comparisons, groupings and orderings of expressions are told.
+
+  // Words that cannot be part of an operand.
+  static const QSet<QString> &operandStops() {
+    static const QSet<QString> k = [] {
+      QSet<QString> s = statementKeywords();
+      for (const char *w :
+           {"AND",      "OR",      "NOT",    "WHEN",   "THEN",  "CASE",  "WHERE", "ON",     "HAVING",
+            "DISTINCT", "ALL",     "TOP",    "FROM",   "BY",    "GROUP", "ORDER", "IN",     "BETWEEN",
+            "LIKE",     "IS",      "EXISTS", "AS",     "ASC",   "DESC",  "UNION", "EXCEPT", "INTERSECT",
+            "JOIN",     "INNER",   "LEFT",   "RIGHT",  "OUTER", "CROSS", "FULL",  "VALUES", "INTO",
+            "ESCAPE",   "COLLATE", "WITH",   "OPTION", "ANY",   "SOME"})
+        s.insert(QLatin1String(w));
+      return s;
+    }();
+    return k;
+  }
+
+  struct Operand {
+    int b = -1, e = -1;    // tokens [b, e); b < 0: not an operand this code reads
+    bool column = false;   // a bare column: brings its declared collation
+    bool constant = false; // one literal, variable or NULL
+    bool numeric = false;  // a number, variable or NULL: never compared as text
+    bool collated = false; // says COLLATE itself
+  };
+
+  bool isArith(int i) const {
+    return sym(i, "+") || sym(i, "-") || sym(i, "*") || sym(i, "/") || sym(i, "%") || sym(i, "||") ||
+           sym(i, "&") || sym(i, "|") || sym(i, "^");
+  }
+  bool isSign(int i) const { return sym(i, "-") || sym(i, "+") || sym(i, "~"); }
+  bool isStop(int i) const {
+    return in(i) && t_[i].type == Token::Word && operandStops().contains(t_[i].key);
+  }
+  // A function name followed by its argument list.
+  bool isCall(int i) const {
+    return isName(i) && sym(i + 1, "(") &&
+           (t_[i].type == Token::Name || !isStop(i) || word(i, "LEFT") || word(i, "RIGHT"));
+  }
+
+  int caseEnd(int i, int e) const {
+    int depth = 0;
+    for (int j = i; j < e; ++j) {
+      if (sym(j, "("))
+        j = match_[j];
+      else if (word(j, "CASE"))
+        ++depth;
+      else if (word(j, "END") && --depth == 0)
+        return j;
+    }
+    return -1;
+  }
+  int caseStart(int i, int b) const {
+    int depth = 0;
+    for (int j = i; j >= b; --j) {
+      if (sym(j, ")"))
+        j = match_[j];
+      else if (word(j, "END"))
+        ++depth;
+      else if (word(j, "CASE") && --depth == 0)
+        return j;
+    }
+    return -1;
+  }
+
+  // End (exclusive) of the term that starts at i, or -1.
+  int termAfter(int i, int e) const {
+    if (i >= e)
+      return -1;
+    if (sym(i, "("))
+      return match_[i] + 1;
+    if (word(i, "CASE")) {
+      const int end = caseEnd(i, e);
+      return end < 0 ? -1 : end + 1;
+    }
+    const Token &t = t_[i];
+    if (t.type == Token::String || t.type == Token::Number || t.type == Token::Variable || word(i, "NULL"))
+      return i + 1;
+    if (isCall(i))
+      return match_[i + 1] + 1;
+    if (!isName(i) || isStop(i))
+      return -1;
+    while (i + 2 < e && sym(i + 1, ".") && isName(i + 2))
+      i += 2;
+    return i + 1;
+  }
+
+  // Start of the term that ends at i, or -1.
+  int termBefore(int i, int b) const {
+    if (i < b)
+      return -1;
+    if (sym(i, ")")) {
+      const int open = match_[i];
+      return open - 1 >= b && isCall(open - 1) ? open - 1 : open;
+    }
+    if (word(i, "END"))
+      return caseStart(i, b);
+    const Token &t = t_[i];
+    if (t.type == Token::String || t.type == Token::Number || t.type == Token::Variable || word(i, "NULL"))
+      return i;
+    if (!isName(i) || isStop(i))
+      return -1;
+    while (i - 2 >= b && sym(i - 1, ".") && isName(i - 2))
+      i -= 2;
+    return i;
+  }
+
+  void classify(Operand &o) const {
+    int b = o.b, e = o.e;
+    while (sym(b, "(") && match_[b] == e - 1) {
+      ++b;
+      --e;
+    }
+    if (e - b == 2 && isSign(b) && t_[b + 1].type == Token::Number)
+      ++b;
+    if (e - b == 1) {
+      const Token &t = t_[b];
+      o.numeric = t.type == Token::Number || t.type == Token::Variable || word(b, "NULL");
+      o.constant = o.numeric || t.type == Token::String;
+    }
+    if (b < e && isName(b) && !isStop(b) && !word(b, "NULL") && !word(b, "CURRENT_TIMESTAMP")) {
+      int k = b;
+      while (k + 2 < e && sym(k + 1, ".") && isName(k + 2))
+        k += 2;
+      o.column = k + 1 == e;
+    }
+  }
+
+  // The operand that starts at i: terms joined by arithmetic or "||".
+  Operand operandAfter(int i, int e) const {
+    Operand o;
+    int j = i;
+    while (j < e && isSign(j))
+      ++j;
+    while (true) {
+      j = termAfter(j, e);
+      if (j < 0)
+        return {};
+      while (j + 1 < e && word(j, "COLLATE") && isName(j + 1)) {
+        o.collated = true;
+        j += 2;
+      }
+      if (j >= e || !isArith(j))
+        break;
+      ++j;
+      while (j < e && isSign(j))
+        ++j;
+    }
+    o.b = i;
+    o.e = j;
+    classify(o);
+    return o;
+  }
+
+  // The operand that ends just before i.
+  Operand operandBefore(int i, int b) const {
+    Operand o;
+    int j = i - 1;
+    int start = -1;
+    while (true) {
+      while (j - 1 >= b && word(j - 1, "COLLATE") && isName(j)) {
+        o.collated = true;
+        j -= 2;
+      }
+      const int s = termBefore(j, b);
+      if (s < 0)
+        break;
+      start = s;
+      int k = s - 1;
+      while (k >= b && isArith(k))
+        --k;
+      if (k == s - 1)
+        break;
+      // Operators with no term before them were signs.
+      if (termBefore(k, b) < 0) {
+        start = k + 1;
+        break;
+      }
+      j = k;
+    }
+    if (start < 0)
+      return {};
+    o.b = start;
+    o.e = i;
+    classify(o);
+    return o;
+  }
+
+  // Whether a comparison of the two needs NOCASE said: neither brings a
+  // collation and both may be text.
+  static bool comparesAsBinary(const Operand &a, const Operand &b) {
+    return a.b >= 0 && b.b >= 0 && !a.column && !b.column && !a.numeric && !b.numeric && !a.collated &&
+           !b.collated;
+  }
+  static bool groupsAsBinary(const Operand &a) { return a.b >= 0 && !a.column && !a.constant && !a.collated; }
+
+  // The collation a T-SQL collation name stands for here.
+  static QString collationFor(const QString &name) {
+    const QString n = name.toUpper();
+    const bool caseSensitive = n.contains(QLatin1String("_CS")) || n.endsWith(QLatin1String("_BIN")) ||
+                               n.endsWith(QLatin1String("_BIN2"));
+    return caseSensitive ? QStringLiteral("RTRIM") : QStringLiteral("NOCASE");
+  }
+
+  // Words that start or carry a comparison, grouping or ordering: says
+  // COLLATE NOCASE before the word, or marks where it goes further on.
+  void collateAround(int i, int b, int e, QString &out) {
+    const QString &k = t_[i].key;
+    const bool notIn = k == QLatin1String("NOT") && (word(i + 1, "IN") || word(i + 1, "BETWEEN"));
+    const bool plainIn = (k == QLatin1String("IN") || k == QLatin1String("BETWEEN")) && !word(i - 1, "NOT");
+    if (notIn || plainIn) {
+      const int op = notIn ? i + 1 : i;
+      const Operand left = operandBefore(i, b);
+      if (left.b < 0 || left.column || left.numeric || left.collated)
+        return;
+      if (word(op, "IN")) {
+        // x IN (SELECT y ...) compares as x = y: a bare y brings its collation.
+        if (!sym(op + 1, "(") || subqueryColumn(op + 1))
+          return;
+        out += QStringLiteral(" COLLATE NOCASE");
+        return;
+      }
+      const Operand low = operandAfter(op + 1, e);
+      if (low.b < 0 || !word(low.e, "AND"))
+        return;
+      const Operand high = operandAfter(low.e + 1, e);
+      if (high.b < 0)
+        return;
+      if (!low.column && !high.column) {
+        out += QStringLiteral(" COLLATE NOCASE");
+        return;
+      }
+      for (const Operand &bound : {low, high})
+        if (comparesAsBinary(left, bound))
+          collate_[bound.e - 1] = kCollate;
+      return;
+    }
+    if (k == QLatin1String("CASE") && !word(i + 1, "WHEN")) {
+      const Operand base = operandAfter(i + 1, e);
+      if (base.b >= 0 && word(base.e, "WHEN") && !base.column && !base.numeric && !base.collated)
+        collate_[base.e - 1] = kCollate;
+      return;
+    }
+    if (k == QLatin1String("BY") && (word(i - 1, "GROUP") || word(i - 1, "ORDER"))) {
+      int j = i + 1;
+      while (true) {
+        const Operand term = operandAfter(j, e);
+        if (term.b < 0)
+          return;
+        if (groupsAsBinary(term))
+          collate_[term.e - 1] = kCollate;
+        j = term.e;
+        if (word(j, "ASC") || word(j, "DESC"))
+          ++j;
+        if (!sym(j, ","))
+          return;
+        ++j;
+      }
+    }
+    if (k == QLatin1String("DISTINCT")) {
+      if (sym(i - 1, "(")) { // COUNT(DISTINCT x)
+        const Operand arg = operandAfter(i + 1, e);
+        if (groupsAsBinary(arg))
+          collate_[arg.e - 1] = kCollate;
+        return;
+      }
+      if (word(i - 1, "SELECT"))
+        distinctItems(i + 1, e);
+    }
+  }
+
+  // Whether the subquery in the group at `open` returns one bare column.
+  bool subqueryColumn(int open) const {
+    const int close = match_[open];
+    int j = open + 1;
+    if (!word(j, "SELECT"))
+      return false;
+    ++j;
+    if (word(j, "DISTINCT") || word(j, "ALL"))
+      ++j;
+    if (word(j, "TOP"))
+      j = sym(j + 1, "(") ? match_[j + 1] + 1 : j + 2;
+    const Operand item = operandAfter(j, close);
+    return item.b >= 0 && item.column;
+  }
+
+  void distinctItems(int j, int e) {
+    if (word(j, "TOP")) {
+      j = sym(j + 1, "(") ? match_[j + 1] + 1 : j + 2;
+      if (word(j, "PERCENT"))
+        ++j;
+      if (word(j, "WITH") && word(j + 1, "TIES"))
+        j += 2;
+    }
+    while (j < e) {
+      int next;
+      if (sym(j, "*")) {
+        next = j + 1;
+      } else if (isName(j) && sym(j + 1, ".") && sym(j + 2, "*")) {
+        next = j + 3;
+      } else {
+        const Operand item = operandAfter(j, e);
+        if (item.b < 0)
+          return;
+        next = item.e;
+        bool named = false;
+        if (word(next, "AS") && isName(next + 1)) {
+          named = true;
+          next += 2;
+        } else if (isName(next) && !isStop(next)) {
+          named = true;
+          ++next;
+        }
+        if (groupsAsBinary(item)) {
+          collate_[item.e - 1] = named ? kCollate : kCollateNamed;
+          if (!named) {
+            named_.insert(item.e - 1, item.b);
+            namedStarts_.insert(item.b);
+          }
+        }
+      }
+      if (!sym(next, ","))
+        return;
+      j = next + 1;
+    }
+  }
+
   // Translates the tokens [b, e). A TOP found at this level leaves its
   // LIMIT clause in sc.limit for the caller to place at the scope's end.
   QString tx(int b, int e, Scope &sc, bool &tc) {
     QString out;
+    // Where result items that need a name of their own start in `out`.
+    QHash<int, qsizetype> itemStarts;
     for (int i = b; i < e; ++i) {
-      const Token &k = t_[i];
-      switch (k.type) {
-      case Token::Go:
-        near(i);
-      case Token::Name:
-      case Token::Word: {
-        const int p = prefixEnd(i);
-        if (p >= 0) {
-          if (!k.lead.isEmpty())
-            out += k.lead;
-          i = p - 1;
-          continue;
-        }
-        if (k.type == Token::Name) {
-          put(out, k.lead, quoteIdent(k.text));
-          continue;
-        }
-        if (sc.raw) {
-          put(out, k.lead, k.text);
-          continue;
-        }
-        if (k.key == QLatin1String("WITH") && isHintGroup(i + 1)) {
-          i = match_[i + 1];
-          continue;
-        }
-        if (k.key == QLatin1String("OPTION") && sym(i + 1, "(")) {
-          i = match_[i + 1];
-          continue;
-        }
-        if (k.key == QLatin1String("TOP") && topOfSelect(i)) {
-          int j = i + 1;
-          QString n;
-          if (sym(j, "(")) {
-            Scope inner;
-            n = QLatin1Char('(') + tx(j + 1, match_[j], inner, tc).trimmed() + QLatin1Char(')');
-            j = match_[j] + 1;
-          } else if (in(j) && t_[j].type == Token::Number) {
-            n = t_[j].text;
-            ++j;
-          } else {
-            near(j);
-          }
-          if (word(j, "PERCENT")) {
-            bool ok = false;
-            if (n.remove(QLatin1Char('(')).remove(QLatin1Char(')')).trimmed().toDouble(&ok) < 100 || !ok)
-              unsupported(QStringLiteral("TOP ... PERCENT"));
-            n.clear();
-            ++j;
-          }
-          if (word(j, "WITH") && word(j + 1, "TIES"))
-            j += 2;
-          if (!n.isEmpty())
-            sc.limit = QStringLiteral(" LIMIT ") + n;
-          i = j - 1;
-          continue;
-        }
-        if (k.key == QLatin1String("CURRENT_TIMESTAMP") && !sym(i + 1, "(")) {
-          put(out, k.lead, kNow);
-          continue;
-        }
-        if (sym(i + 1, "(")) {
-          int next;
-          if (function(i, out, tc, &next)) {
-            i = next;
-            continue;
-          }
-        }
-        if (k.text.startsWith(QLatin1Char('#'))) {
-          put(out, k.lead, quoteIdent(k.text));
-          continue;
-        }
-        put(out, k.lead, k.text);
+      if (namedStarts_.contains(i))
+        itemStarts.insert(i, out.size());
+      step(i, b, e, sc, tc, out);
+      if (!collate_[i])
         continue;
-      }
-      case Token::String: {
-        bool strip = false;
-        if (!sc.raw) {
-          strip = (isComparison(i - 1) && !isConcat(i + 1)) || (isComparison(i + 1) && !isConcat(i - 1)) ||
-                  (sc.inList && (sym(i - 1, "(") || sym(i - 1, ",")) && (sym(i + 1, ",") || sym(i + 1, ")")));
-        }
-        put(out, k.lead, quoteString(strip ? rtrimBlanks(k.text) : k.text));
-        continue;
-      }
-      case Token::Number:
-        put(out, k.lead, k.text);
-        continue;
-      case Token::Variable:
-        if (sc.raw) {
-          put(out, k.lead, k.text);
-          continue;
-        }
-        put(out, k.lead, variable(i, tc));
-        continue;
-      case Token::Symbol: {
-        if (k.text == QLatin1String("(")) {
-          const int j = match_[i];
-          if (!sc.raw && isHintGroup(i) && isName(i - 1) && !word(i - 1, "IN")) {
-            i = j;
-            continue;
-          }
-          Scope inner;
-          inner.raw = sc.raw;
-          inner.inList = word(i - 1, "IN");
-          const QString inside = tx(i + 1, j, inner, tc);
-          put(out, k.lead, QStringLiteral("("));
-          out += inside;
-          out += inner.limit;
-          put(out, t_[j].lead, QStringLiteral(")"));
-          i = j;
-          continue;
-        }
-        if (sc.raw) {
-          put(out, k.lead, k.text);
-          continue;
-        }
-        if (k.text == QLatin1String("+") && (isString(i - 1) || isString(i + 1))) {
-          put(out, k.lead, QStringLiteral("||"));
-          continue;
-        }
-        if (k.text == QLatin1String("!<")) {
-          put(out, k.lead, QStringLiteral(">="));
-          continue;
-        }
-        if (k.text == QLatin1String("!>")) {
-          put(out, k.lead, QStringLiteral("<="));
-          continue;
-        }
-        if (k.text == QLatin1String(";"))
-          near(i);
-        put(out, k.lead, k.text);
-        continue;
-      }
-      }
+      // SQLite names an unnamed result column by its text: keep that name.
+      QString name;
+      if (collate_[i] == kCollateNamed)
+        name = out.mid(itemStarts.value(named_.value(i))).trimmed();
+      out += QStringLiteral(" COLLATE NOCASE");
+      if (!name.isEmpty())
+        out += QStringLiteral(" AS ") + quoteIdent(name);
     }
     return out;
+  }
+
+  // Translates the token at i, or the group it starts; leaves i on the last
+  // token it used.
+  void step(int &i, int b, int e, Scope &sc, bool &tc, QString &out) {
+    const Token &k = t_[i];
+    switch (k.type) {
+    case Token::Go:
+      near(i);
+    case Token::Name:
+    case Token::Word: {
+      const int p = prefixEnd(i);
+      if (p >= 0) {
+        if (!k.lead.isEmpty())
+          out += k.lead;
+        i = p - 1;
+        return;
+      }
+      if (k.type == Token::Name) {
+        put(out, k.lead, quoteIdent(k.text));
+        return;
+      }
+      if (sc.raw) {
+        put(out, k.lead, k.text);
+        return;
+      }
+      if (k.key == QLatin1String("COLLATE") && isName(i + 1)) {
+        put(out, k.lead, QStringLiteral("COLLATE ") + collationFor(t_[i + 1].text));
+        ++i;
+        return;
+      }
+      collateAround(i, b, e, out);
+      if (k.key == QLatin1String("WITH") && isHintGroup(i + 1)) {
+        i = match_[i + 1];
+        return;
+      }
+      if (k.key == QLatin1String("OPTION") && sym(i + 1, "(")) {
+        i = match_[i + 1];
+        return;
+      }
+      if (k.key == QLatin1String("TOP") && topOfSelect(i)) {
+        int j = i + 1;
+        QString n;
+        if (sym(j, "(")) {
+          Scope inner;
+          n = QLatin1Char('(') + tx(j + 1, match_[j], inner, tc).trimmed() + QLatin1Char(')');
+          j = match_[j] + 1;
+        } else if (in(j) && t_[j].type == Token::Number) {
+          n = t_[j].text;
+          ++j;
+        } else {
+          near(j);
+        }
+        if (word(j, "PERCENT")) {
+          bool ok = false;
+          if (n.remove(QLatin1Char('(')).remove(QLatin1Char(')')).trimmed().toDouble(&ok) < 100 || !ok)
+            unsupported(QStringLiteral("TOP ... PERCENT"));
+          n.clear();
+          ++j;
+        }
+        if (word(j, "WITH") && word(j + 1, "TIES"))
+          j += 2;
+        if (!n.isEmpty())
+          sc.limit = QStringLiteral(" LIMIT ") + n;
+        i = j - 1;
+        return;
+      }
+      if (k.key == QLatin1String("CURRENT_TIMESTAMP") && !sym(i + 1, "(")) {
+        put(out, k.lead, kNow);
+        return;
+      }
+      if (sym(i + 1, "(")) {
+        int next;
+        if (function(i, out, tc, &next)) {
+          i = next;
+          return;
+        }
+      }
+      if (k.text.startsWith(QLatin1Char('#'))) {
+        put(out, k.lead, quoteIdent(k.text));
+        return;
+      }
+      put(out, k.lead, k.text);
+      return;
+    }
+    case Token::String: {
+      bool strip = false;
+      if (!sc.raw) {
+        strip = (isComparison(i - 1) && !isConcat(i + 1)) || (isComparison(i + 1) && !isConcat(i - 1)) ||
+                (sc.inList && (sym(i - 1, "(") || sym(i - 1, ",")) && (sym(i + 1, ",") || sym(i + 1, ")")));
+      }
+      put(out, k.lead, quoteString(strip ? rtrimBlanks(k.text) : k.text));
+      return;
+    }
+    case Token::Number:
+      put(out, k.lead, k.text);
+      return;
+    case Token::Variable:
+      if (sc.raw) {
+        put(out, k.lead, k.text);
+        return;
+      }
+      put(out, k.lead, variable(i, tc));
+      return;
+    case Token::Symbol: {
+      if (k.text == QLatin1String("(")) {
+        const int j = match_[i];
+        if (!sc.raw && isHintGroup(i) && isName(i - 1) && !word(i - 1, "IN")) {
+          i = j;
+          return;
+        }
+        Scope inner;
+        inner.raw = sc.raw;
+        inner.inList = word(i - 1, "IN");
+        const QString inside = tx(i + 1, j, inner, tc);
+        put(out, k.lead, QStringLiteral("("));
+        out += inside;
+        out += inner.limit;
+        put(out, t_[j].lead, QStringLiteral(")"));
+        i = j;
+        return;
+      }
+      if (sc.raw) {
+        put(out, k.lead, k.text);
+        return;
+      }
+      if (isComparison(i) && comparesAsBinary(operandBefore(i, b), operandAfter(i + 1, e)))
+        out += QStringLiteral(" COLLATE NOCASE");
+      if (k.text == QLatin1String("+") && (isString(i - 1) || isString(i + 1))) {
+        put(out, k.lead, QStringLiteral("||"));
+        return;
+      }
+      if (k.text == QLatin1String("!<")) {
+        put(out, k.lead, QStringLiteral(">="));
+        return;
+      }
+      if (k.text == QLatin1String("!>")) {
+        put(out, k.lead, QStringLiteral("<="));
+        return;
+      }
+      if (k.text == QLatin1String(";"))
+        near(i);
+      put(out, k.lead, k.text);
+      return;
+    }
+    }
   }
 };
 
