@@ -253,9 +253,10 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   ValidacionCuentas validacion(db, ui);
   ValidacionContada contada(validacion);
   HojaRecodificacion hoja(ui, contada);
-  // Without --fusionar nothing merges; with --renumerar an existing new code
-  // may still be freed by another line of the file.
-  hoja.AceptaExistentesSinFusion = op.renumerar && !op.fusionar;
+  // Without --fusionar nothing merges, but an existing new code is kept in
+  // the sheet: another line of the file may free it (a renumbering, which the
+  // sheet's check then names), and otherwise the run refuses the pair.
+  hoja.AceptaExistentesSinFusion = !op.fusionar;
   hoja.gColorFondo = long(global.gColorFondo);
   hoja.gColorLetra = long(global.gColorLetra);
   kit::DialogoArchivo dialogo(ui);

@@ -108,6 +108,22 @@ TEST_F(Comandos, GrabarVaciaLaHojaAunqueLaCorridaSeAbandone) {
   EXPECT_TRUE(hojaVacia());
 }
 
+TEST_F(Comandos, UnaHojaRechazadaQuedaParaCorregirla) {
+  grilla().setTextMatrix(1, 0, "1.1.01.001");
+  grilla().setTextMatrix(1, 2, "9.9.01");
+  grilla().AddRow();
+  grilla().setTextMatrix(2, 0, "1.1.01.002");
+  grilla().setTextMatrix(2, 2, "9.9.01");
+  ui.expectMsg(QString::fromUtf8("La planilla no se puede procesar y no se ejecutó ningún par:\r\nFilas 1, 2: el "
+                                 "código nuevo 9.9.01 se repite y no es una fusión confirmada en una cuenta "
+                                 "existente.\r\nCorrija esas filas y vuelva a grabar."),
+               vb::OKOnly + vb::Critical, "Aviso al operador", vb::OK);
+  click("GRABAR");
+  ui.verify();
+  EXPECT_EQ(grilla().TextMatrix(1, 0), "1.1.01.001");
+  EXPECT_EQ(grilla().TextMatrix(2, 0), "1.1.01.002");
+}
+
 TEST_F(Comandos, LaTeclaDeGrabarLlegaALaBarra) {
   llenar();
   esperarPreguntaFinal();

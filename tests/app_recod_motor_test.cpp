@@ -4,6 +4,7 @@
 // refusals and the witness question.
 #include "app/CampoValida.h"
 #include "app/ProcesoPrincipal.h"
+#include "app/RevisionHoja.h"
 #include "app_hoja_dobles.h"
 #include "app_recod_ventana.h"
 #include "support/ConexionFallida.h"
@@ -427,6 +428,219 @@ TEST_F(Motor, CancelarElDialogoNoEscribeNada) {
   motor.ProcesoPrincipal();
   ui.verify();
   EXPECT_EQ(motor.Resumen().procesados, 1);
+}
+
+// ---- nothing merges, nothing half-done ----------------------------------
+
+// The accounts' codes with the journal lines each one holds, to follow
+// accounts through a renumbering.
+QMap<QString, int> lineasPorCuenta(ado::Connection &cn, const QStringList &codigos) {
+  QMap<QString, int> m;
+  for (const QString &c : codigos)
+    m[c] = contar(cn, "MV_ASIENTOS", "CUENTA", c);
+  return m;
+}
+
+QString descripcionDe(ado::Connection &cn, const QString &codigo) {
+  return escalar(cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '" + codigo + "'").toString();
+}
+
+TEST_F(Motor, UnCodigoNuevoExistenteSinConfirmarNoSeFusiona) {
+  const QStringList antes = volcado(cn());
+  fila("1.1.01.002", "1.1.01.003"); // exists, never confirmed
+  fila("1.1.01.005", "1.1.01.905");
+  ui.expectMsg(Lib_ClsRecodificacion::FusionNoConfirmada("1.1.01.002", "1.1.01.003"), vb::OKOnly + vb::Critical,
+               kAviso, vb::OK);
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_EQ(motor.Resumen().rechazados, 1);
+  EXPECT_EQ(motor.Resumen().procesados, 1);
+  EXPECT_EQ(lotes.size(), 1); // nothing of the refused pair was built or sent
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", "1.1.01.002"), 1);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", "1.1.01.905"), 1);
+  EXPECT_NE(volcado(cn()), antes);
+}
+
+TEST_F(Motor, DosFilasAlMismoCodigoNuevoNoEjecutanNada) {
+  const QStringList antes = volcado(cn());
+  fila("1.1.01.001", "9.9.01", {}, "Caja");
+  fila("1.1.01.002", "9.9.01", {}, "Caja chica");
+  fila("1.1.01.005", "1.1.01.905");
+  ui.expectMsg("La planilla no se puede procesar y no se ejecutó ningún par:\r\nFilas 1, 2: el código nuevo 9.9.01 "
+               "se repite y no es una fusión confirmada en una cuenta existente.\r\nCorrija esas filas y vuelva a "
+               "grabar.",
+               vb::OKOnly + vb::Critical, kAviso, vb::OK);
+  motor.ProcesoPrincipal(); // no closing question: nothing ran
+  ui.verify();
+  EXPECT_TRUE(motor.Resumen().sinEjecutar);
+  EXPECT_EQ(motor.Resumen().procesados, 0);
+  EXPECT_EQ(motor.Resumen().rechazados, 3);
+  EXPECT_TRUE(lotes.isEmpty());
+  EXPECT_EQ(volcado(cn()), antes);
+}
+
+TEST_F(Motor, ElMismoCodigoActualDosVecesNoEjecutaNada) {
+  const QStringList antes = volcado(cn());
+  fila("1.1.01.001", "9.9.01");
+  fila("1.1.01.001 ", "9.9.02");
+  ui.expectMsg("La planilla no se puede procesar y no se ejecutó ningún par:\r\nFilas 1, 2: el código actual "
+               "1.1.01.001 está repetido.\r\nCorrija esas filas y vuelva a grabar.",
+               vb::OKOnly + vb::Critical, kAviso, vb::OK);
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_TRUE(motor.Resumen().sinEjecutar);
+  EXPECT_EQ(volcado(cn()), antes);
+}
+
+TEST_F(Motor, UnIntercambioSeRenumeraPorUnCodigoTemporal) {
+  const QString a = "1.1.01.001", b = "1.1.01.002", c = "1.1.01.005", d = "1.1.01.905";
+  const QMap<QString, int> antes = lineasPorCuenta(cn(), {a, b, c});
+  const QString descA = descripcionDe(cn(), a), descB = descripcionDe(cn(), b);
+  ASSERT_NE(antes[a], antes[b]);
+  fila(a, b, {}, descA);
+  fila(c, d);
+  fila(b, a, {}, descB);
+  ui.expectMsg(app::PreguntaRenumeracion(app::RevisarHoja(
+                   {{1, a, b, {}}, {2, c, d, {}}, {3, b, a, {}}}, {})),
+               vb::YesNoCancel + vb::Question, kAviso, vb::Yes);
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_EQ(motor.Resumen().procesados, 3);
+  EXPECT_EQ(motor.Resumen().rechazados + motor.Resumen().conError, 0);
+  // The accounts traded their codes, lines and all; the temporary code is gone.
+  EXPECT_EQ(descripcionDe(cn(), b), descA);
+  EXPECT_EQ(descripcionDe(cn(), a), descB);
+  EXPECT_EQ(contar(cn(), "MV_ASIENTOS", "CUENTA", b), antes[a]);
+  EXPECT_EQ(contar(cn(), "MV_ASIENTOS", "CUENTA", a), antes[b]);
+  EXPECT_EQ(contar(cn(), "MV_ASIENTOS", "CUENTA", d), antes[c]);
+  EXPECT_EQ(escalar(cn(), "SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO LIKE '~%'").toInt(), 0);
+  EXPECT_EQ(escalar(cn(), "SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA LIKE '~%'").toInt(), 0);
+  EXPECT_EQ(saldos(cn(), "MV_ASIENTOS"), saldos(cn(), "MV_SALDOS"));
+  EXPECT_TRUE(triggersActivos(cn(), a));
+}
+
+TEST_F(Motor, UnaCadenaLiberaCadaCodigoAntesDeTomarlo) {
+  const QString a = "1.1.01.001", b = "1.1.01.002", c = "1.1.01.990";
+  const QMap<QString, int> antes = lineasPorCuenta(cn(), {a, b});
+  const QString descA = descripcionDe(cn(), a), descB = descripcionDe(cn(), b);
+  fila(a, b);
+  fila(b, c);
+  ui.expectMsg(app::PreguntaRenumeracion(app::RevisarHoja({{1, a, b, {}}, {2, b, c, {}}}, {})),
+               vb::YesNoCancel + vb::Question, kAviso, vb::Yes);
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_EQ(motor.Resumen().procesados, 2);
+  EXPECT_EQ(descripcionDe(cn(), c), descB);
+  EXPECT_EQ(descripcionDe(cn(), b), descA);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", a), 0);
+  EXPECT_EQ(contar(cn(), "MV_ASIENTOS", "CUENTA", c), antes[b]);
+  EXPECT_EQ(contar(cn(), "MV_ASIENTOS", "CUENTA", b), antes[a]);
+}
+
+TEST_F(Motor, UnaCadenaEnElOrdenEscritoSoloFusionaConConfirmacion) {
+  const QString a = "1.1.01.001", b = "1.1.01.002", c = "1.1.01.990";
+  const QStringList antes = volcado(cn());
+  fila(a, b);
+  fila(b, c);
+  const app::RevisionHoja r = app::RevisarHoja({{1, a, b, {}}, {2, b, c, {}}}, {});
+  // Cancel: nothing runs.
+  ui.expectMsg(app::PreguntaRenumeracion(r), vb::YesNoCancel + vb::Question, kAviso, vb::Cancel);
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_TRUE(motor.Resumen().sinEjecutar);
+  EXPECT_EQ(volcado(cn()), antes);
+  // In the typed order the first pair would merge into b: refused, then b moves.
+  ui.expectMsg(app::PreguntaRenumeracion(r), vb::YesNoCancel + vb::Question, kAviso, vb::No);
+  ui.expectMsg(Lib_ClsRecodificacion::FusionNoConfirmada(a, b), vb::OKOnly + vb::Critical, kAviso, vb::OK);
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_EQ(motor.Resumen().rechazados, 1);
+  EXPECT_EQ(motor.Resumen().procesados, 1);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", a), 1);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", b), 0);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", c), 1);
+}
+
+TEST_F(Motor, UnCicloQueFallaQuedaIntacto) {
+  const QString a = "1.1.01.001", b = "1.1.01.002", c = "1.1.01.005";
+  rechazarSaldosDe(a); // the last move of the cycle fails
+  const QStringList antes = volcado(cn());
+  fila(a, b);
+  fila(b, c);
+  fila(c, a);
+  ui.expectMsg(app::PreguntaRenumeracion(app::RevisarHoja({{1, a, b, {}}, {2, b, c, {}}, {3, c, a, {}}}, {})),
+               vb::YesNoCancel + vb::Question, kAviso, vb::Yes);
+  motor.ProcesoPrincipal(); // the report is answered Abort
+  ui.verify();
+  EXPECT_EQ(informe.informes.size(), 1);
+  EXPECT_EQ(motor.Resumen().procesados, 0);
+  EXPECT_EQ(motor.Resumen().conError, 3);
+  EXPECT_EQ(volcado(cn()), antes);
+  EXPECT_EQ(escalar(cn(), "SELECT @@TRANCOUNT").toInt(), 0);
+  EXPECT_TRUE(triggersActivos(cn(), b));
+}
+
+TEST_F(Motor, TriggersApagadosSePreguntanAntesDelPrimerPar) {
+  cn().execute("alter table mv_asientos disable trigger all ");
+  const QStringList antes = volcado(cn());
+  fila("1.1.01.005", "1.1.01.905");
+  // No: nothing runs, and the triggers stay as they were found.
+  ui.expectMsg(Lib_ClsRecodificacion::PreguntaTriggers(), vb::YesNo + vb::Question, kAviso, vb::No);
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_TRUE(motor.Resumen().sinEjecutar);
+  EXPECT_EQ(volcado(cn()), antes);
+  // Yes: they are switched on, then the pair runs.
+  ui.expectMsg(Lib_ClsRecodificacion::PreguntaTriggers(), vb::YesNo + vb::Question, kAviso, vb::Yes);
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_EQ(motor.Resumen().procesados, 1);
+  EXPECT_TRUE(triggersActivos(cn(), "1.1.01.905"));
+  EXPECT_EQ(saldos(cn(), "MV_ASIENTOS"), saldos(cn(), "MV_SALDOS"));
+}
+
+// Another program creates the new code between the existence check and the
+// batch.
+class OtroProgramaCrea : public test::ConexionFallida {
+public:
+  OtroProgramaCrea(std::unique_ptr<ado::Connection> c, QString codigo)
+      : ConexionFallida(std::move(c)), codigo_(std::move(codigo)) {}
+  std::unique_ptr<ado::ResultSet> execute(const QString &t, long *n, long o) override {
+    if (t.startsWith("\r\nSET XACT_ABORT ON") && !hecho_) {
+      hecho_ = true;
+      ConexionFallida::execute("INSERT INTO MA_CUENTAS (CODIGO, Descripcion) VALUES ('" + codigo_ + "', 'ajena')",
+                               nullptr, -1);
+    }
+    return ConexionFallida::execute(t, n, o);
+  }
+
+private:
+  QString codigo_;
+  bool hecho_ = false;
+};
+
+TEST_F(Motor, UnaCuentaCreadaPorOtroProgramaDetieneElPar) {
+  bd.gCnn.reset(new OtroProgramaCrea(std::move(bd.gCnn), "1.1.01.905"));
+  const int lineas = contar(cn(), "MV_ASIENTOS", "CUENTA", "1.1.01.005");
+  fila("1.1.01.005", "1.1.01.905");
+  ui.expectMsg(Lib_ClsRecodificacion::CuentasCambiaron("1.1.01.005", "1.1.01.905"), vb::OKOnly + vb::Critical,
+               kAviso, vb::OK);
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_TRUE(informe.informes.isEmpty());
+  EXPECT_EQ(motor.Resumen().rechazados, 1);
+  EXPECT_EQ(motor.Resumen().procesados, 0);
+  EXPECT_EQ(contar(cn(), "MV_ASIENTOS", "CUENTA", "1.1.01.005"), lineas);
+  EXPECT_EQ(contar(cn(), "MV_ASIENTOS", "CUENTA", "1.1.01.905"), 0);
+  EXPECT_EQ(descripcionDe(cn(), "1.1.01.905"), "ajena");
+  EXPECT_EQ(escalar(cn(), "SELECT @@TRANCOUNT").toInt(), 0);
+  EXPECT_TRUE(triggersActivos(cn(), "1.1.01.005"));
 }
 
 } // namespace

@@ -55,6 +55,11 @@ TEST_F(SobreDemo, AdministradorSegunTA_USUARIOS) {
   bd.Cnn().close();
   abrir(QStringLiteral("DEMO"), QStringLiteral("NADIE"));
   EXPECT_FALSE(bd.gEsAdmin);
+  bd.Cnn().close();
+  // The user's name is looked up through LTRIM(RTRIM(...)): letter case
+  // still does not count.
+  abrir(QStringLiteral("DEMO"), QStringLiteral("admin"));
+  EXPECT_TRUE(bd.gEsAdmin);
 }
 
 TEST_F(SobreDemo, SinTablaDeUsuariosQuedaComoEstaba) {
