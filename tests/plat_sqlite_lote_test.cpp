@@ -156,6 +156,87 @@ TEST_F(SqliteLote, TheRecodeBatchMovesEverythingWithTheJournalTriggersOff) {
             (QStringList{"1.1.02|Bancos", "1.1.09|Caja"}));
 }
 
+// The recode's guard for one pair, in the shape the recode sends it: when the
+// new code already exists it undoes the pair and stops with its own error.
+QString loteConGuarda(const QString &codigo) {
+  return QStringLiteral("SET XACT_ABORT ON\r\nBEGIN TRANSACTION\r\nalter table mv_asientos disable trigger "
+                        "all\r\nIF EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '%1') BEGIN ROLLBACK "
+                        "TRANSACTION RAISERROR('El código nuevo ''%1'' ya existe', 16, 1) RETURN END\r\n"
+                        "UPDATE MV_ASIENTOS SET CUENTA = '%1' WHERE CUENTA = '1.1.01'\r\n"
+                        "alter table mv_asientos enable trigger all\r\nCOMMIT TRANSACTION")
+      .arg(codigo);
+}
+
+TEST_F(SqliteLote, AGuardThatRaisesUndoesThePairAndStopsTheBatch) {
+  const auto e = falla(loteConGuarda(QStringLiteral("1.1.02")));
+  ASSERT_EQ(e.size(), 1);
+  EXPECT_EQ(e[0].description, QStringLiteral("El código nuevo '1.1.02' ya existe"));
+  EXPECT_EQ(e[0].nativeError, 50000);
+  EXPECT_EQ(e[0].number, 50000);
+  EXPECT_EQ(e[0].sqlState, QStringLiteral("42000"));
+  EXPECT_EQ(cn->tranCount(), 0);
+  // Nothing after the guard ran...
+  EXPECT_EQ(filas(QStringLiteral("SELECT CUENTA FROM MV_ASIENTOS ORDER BY ID")),
+            (QStringList{"1.1.01", "1.1.01", "1.1.02"}));
+  // ...and switching the triggers off went with the rollback.
+  EXPECT_EQ(filas(QStringLiteral("SELECT count(*) FROM zv_triggers_disabled")), QStringList{"0"});
+  cn->execute(QStringLiteral("INSERT INTO MV_ASIENTOS (CUENTA, IMPORTE) VALUES ('1.1.02', 1)"));
+  EXPECT_EQ(filas(QStringLiteral("SELECT SALDO FROM MV_SALDOS WHERE CUENTA = '1.1.02'")), QStringList{"8"});
+}
+
+TEST_F(SqliteLote, AGuardThatHoldsLetsThePairCommit) {
+  long afectados = 0;
+  cn->execute(loteConGuarda(QStringLiteral("1.1.09")), &afectados);
+  EXPECT_EQ(cn->errors().count(), 0);
+  EXPECT_EQ(cn->tranCount(), 0);
+  EXPECT_EQ(afectados, 2);
+  EXPECT_EQ(filas(*otra(), QStringLiteral("SELECT CUENTA FROM MV_ASIENTOS ORDER BY ID")),
+            (QStringList{"1.1.09", "1.1.09", "1.1.02"}));
+  // The lines moved with the triggers off, which are on again afterwards.
+  EXPECT_EQ(filas(QStringLiteral("SELECT CUENTA, SALDO FROM MV_SALDOS ORDER BY CUENTA")),
+            (QStringList{"1.1.01|150", "1.1.02|7"}));
+  cn->execute(QStringLiteral("INSERT INTO MV_ASIENTOS (CUENTA, IMPORTE) VALUES ('1.1.02', 1)"));
+  EXPECT_EQ(filas(QStringLiteral("SELECT SALDO FROM MV_SALDOS WHERE CUENTA = '1.1.02'")), QStringList{"8"});
+}
+
+TEST_F(SqliteLote, RaiserrorReportsWithoutEndingTheBatchOrTheTransaction) {
+  // Not even under XACT_ABORT: the server neither rolls back nor stops for it.
+  const auto e = falla(
+      QStringLiteral("SET XACT_ABORT ON BEGIN TRAN UPDATE MA_CUENTAS SET Descripcion = 'x' WHERE ID = 1 "
+                     "RAISERROR('primero', 16, 1) RAISERROR(N'100%% ''segundo''', 11, 2) WITH NOWAIT, LOG "
+                     "UPDATE MA_CUENTAS SET Descripcion = 'y' WHERE ID = 2"));
+  ASSERT_EQ(e.size(), 2);
+  EXPECT_EQ(e[0].description, QStringLiteral("primero"));
+  EXPECT_EQ(e[1].description, QStringLiteral("100% 'segundo'"));
+  EXPECT_EQ(cn->tranCount(), 1);
+  EXPECT_EQ(filas(QStringLiteral("SELECT Descripcion FROM MA_CUENTAS ORDER BY ID")), (QStringList{"x", "y"}));
+  cn->execute(QStringLiteral("ROLLBACK"));
+  // Up to severity 10 it is a message: the call does not fail.
+  cn->execute(
+      QStringLiteral("RAISERROR('aviso', 10, 1) UPDATE MA_CUENTAS SET Descripcion = 'z' WHERE ID = 1"));
+  EXPECT_EQ(cn->errors().count(), 0);
+  EXPECT_EQ(filas(QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE ID = 1")), QStringList{"z"});
+}
+
+TEST_F(SqliteLote, ReturnEndsItsBatchAndLeavesTheTransactionAsItIs) {
+  cn->execute(QStringLiteral("BEGIN TRAN UPDATE MA_CUENTAS SET Descripcion = 'x' WHERE ID = 1 RETURN "
+                             "UPDATE MA_CUENTAS SET Descripcion = 'y' WHERE ID = 2 COMMIT\r\nGO\r\n"
+                             "UPDATE MA_CUENTAS SET IMPUTABLE = 0 WHERE ID = 1"));
+  EXPECT_EQ(cn->tranCount(), 1);
+  EXPECT_EQ(filas(QStringLiteral("SELECT Descripcion, IMPUTABLE FROM MA_CUENTAS ORDER BY ID")),
+            (QStringList{"x|0", "Bancos|0"}));
+  cn->execute(QStringLiteral("ROLLBACK"));
+  EXPECT_EQ(filas(QStringLiteral("SELECT Descripcion, IMPUTABLE FROM MA_CUENTAS ORDER BY ID")),
+            (QStringList{"Caja|1", "Bancos|0"}));
+  cn->execute(QStringLiteral("IF 1 = 0 RETURN UPDATE MA_CUENTAS SET Descripcion = 'w' WHERE ID = 2"));
+  EXPECT_EQ(filas(QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE ID = 2")), QStringList{"w"});
+  // A value belongs to procedures: the batch does not compile.
+  const auto e = falla(QStringLiteral("UPDATE MA_CUENTAS SET Descripcion = 'v' RETURN 1"));
+  EXPECT_EQ(e.value(0).nativeError, 178);
+  EXPECT_EQ(filas(QStringLiteral("SELECT count(*) FROM MA_CUENTAS WHERE Descripcion = 'v'")),
+            QStringList{"0"});
+}
+
 TEST_F(SqliteLote, DisabledTriggersStayOffForEveryConnectionUntilEnabled) {
   cn->execute(QStringLiteral("ALTER TABLE dbo.MV_ASIENTOS DISABLE TRIGGER ALL"));
   cn->execute(QStringLiteral("alter table mv_asientos disable trigger all")); // harmless twice

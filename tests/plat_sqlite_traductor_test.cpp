@@ -75,6 +75,12 @@ QString clases(const std::vector<Statement> &list) {
     case Kind::Failure:
       k = QStringLiteral("Failure");
       break;
+    case Kind::RaiseError:
+      k = QStringLiteral("Raise");
+      break;
+    case Kind::Return:
+      k = QStringLiteral("Return");
+      break;
     }
     out << k;
   }
@@ -127,6 +133,14 @@ TEST(SqliteTraductorPartir, StatementBoundaries) {
       {"SELECT 1\r\nGO\r\nSELECT (", "Query / FAILED 102"},
       {"CREATE TABLE T (A int) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY] SELECT 1", "Ddl Query"},
       {"CREATE TABLE T (A int) RARO", "FAILED 102"},
+      {"IF EXISTS(SELECT 1) BEGIN ROLLBACK TRANSACTION RAISERROR('x', 16, 1) RETURN END UPDATE T SET A = 1",
+       "If(Block(Rollback Raise Return)) Update"},
+      {"RAISERROR('x', 16, 1) WITH NOWAIT, LOG SELECT 1", "Raise Query"},
+      {"RETURN 1", "FAILED 178"},
+      {"RAISERROR('x', 16)", "FAILED 102"},
+      {"RAISERROR('x', 16, 1) WITH RARO", "FAILED 102"},
+      {"RAISERROR(50001, 16, 1)", "FAILED 50000"},
+      {"RAISERROR('x %s', 16, 1, 'a')", "FAILED 50000"},
   };
   for (const Caso &c : casos)
     EXPECT_EQ(partir(QLatin1String(c.sql)), QLatin1String(c.esperado)) << c.sql;

@@ -887,6 +887,15 @@ ConexionSqlite::Outcome ConexionSqlite::runStatement(const Statement &st) {
     return Outcome::Ok;
   case Kind::Failure:
     return failWith(st.native, st.message);
+  case Kind::RaiseError:
+    // Up to severity 10 it is a message, not an error. Even under
+    // XACT_ABORT the server neither ends the batch nor rolls back for it.
+    if (st.severity <= 10)
+      return Outcome::Ok;
+    errors_.add(entry(st.native, st.message, st.native, QStringLiteral("42000")));
+    return Outcome::Failed;
+  case Kind::Return:
+    return Outcome::EndBatch;
   }
   return Outcome::Ok;
 }

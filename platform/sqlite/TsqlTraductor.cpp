@@ -77,7 +77,7 @@ const QSet<QString> &statementKeywords() {
       QStringLiteral("DECLARE"),  QStringLiteral("TRUNCATE"), QStringLiteral("EXEC"),
       QStringLiteral("EXECUTE"),  QStringLiteral("PRINT"),    QStringLiteral("USE"),
       QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),   QStringLiteral("DENY"),
-      QStringLiteral("WHILE"),    QStringLiteral("RETURN")};
+      QStringLiteral("WHILE"),    QStringLiteral("RETURN"),   QStringLiteral("RAISERROR")};
   return k;
 }
 
@@ -753,6 +753,15 @@ private:
                k == QLatin1String("DENY")) {
       end = scanSimple(i, k);
       st.kind = Kind::NoOp;
+    } else if (k == QLatin1String("RAISERROR")) {
+      end = scanSimple(i, k);
+      raiseError(st, i, end);
+    } else if (k == QLatin1String("RETURN")) {
+      st.kind = Kind::Return;
+      end = i + 1;
+      if (in(end) && t_[end].type != Token::Go && !sym(end, ";") && !isStatementKeyword(end))
+        throw CompileError{
+            178, QStringLiteral("A RETURN statement with a return value cannot be used in this context.")};
     } else if (k == QLatin1String("DECLARE")) {
       unsupported(QStringLiteral("DECLARE"));
     } else if (k == QLatin1String("WHILE")) {
@@ -763,6 +772,53 @@ private:
     st.source = sourceOf(start, end);
     i = end;
     return st;
+  }
+
+  // RAISERROR ('text', severity, state) [WITH LOG | NOWAIT | SETERROR, ...]
+  void raiseError(Statement &st, int i, int end) {
+    st.kind = Kind::RaiseError;
+    st.native = kUnsupported; // the server's number for messages given as text
+    expectSym(i + 1, "(");
+    const int close = match_[i + 1];
+    const auto v = args(i + 1);
+    if (v.size() < 3)
+      near(close);
+    if (v.size() > 3)
+      unsupported(QStringLiteral("RAISERROR with arguments"));
+    if (!isString(v[0].first) || v[0].second != v[0].first + 1) {
+      if (in(v[0].first) && t_[v[0].first].type == Token::Number)
+        unsupported(QStringLiteral("RAISERROR with a message number"));
+      near(v[0].first);
+    }
+    // The text is a format: "%%" stands for "%".
+    st.message = t_[v[0].first].text;
+    st.message.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    auto number = [&](const std::pair<int, int> &a) {
+      int j = a.first;
+      const bool minus = sym(j, "-");
+      if (minus || sym(j, "+"))
+        ++j;
+      if (!in(j) || t_[j].type != Token::Number || j + 1 != a.second)
+        near(a.first);
+      bool ok = false;
+      const int n = t_[j].text.toInt(&ok);
+      if (!ok)
+        near(j);
+      return minus ? -n : n;
+    };
+    st.severity = number(v[1]);
+    number(v[2]);
+    int j = close + 1;
+    if (word(j, "WITH")) {
+      do {
+        ++j;
+        if (!word(j, "LOG") && !word(j, "NOWAIT") && !word(j, "SETERROR"))
+          near(j);
+        ++j;
+      } while (sym(j, ","));
+    }
+    if (j != end)
+      near(j);
   }
 
   void insertStatement(Statement &st, int i, int end) {

@@ -63,7 +63,9 @@ enum class Kind {
   DropDatabase,
   Use,
   NoOp,
-  Failure // fails when it runs: `native` and `message`
+  Failure,    // fails when it runs: `native` and `message`
+  RaiseError, // RAISERROR: `message` at `severity`; an error from 11 up, and the batch goes on
+  Return      // ends the batch
 };
 
 struct Statement {
@@ -76,9 +78,10 @@ struct Statement {
   QStringList names;           // trigger names (empty: all), dropped tables, added columns
   QVector<bool> flags;         // AddColumns: the column is nullable with a default
   std::vector<Statement> body; // If: then [, else]; Block: the statements
-  int native = 0;              // Failure
+  int native = 0;              // Failure, RaiseError
   QString message;
-  QString source; // the T-SQL text of the statement
+  int severity = 0; // RaiseError
+  QString source;   // the T-SQL text of the statement
 };
 
 // Statements up to a GO line. A batch that does not compile runs nothing.
@@ -97,7 +100,7 @@ public:
 
   // The SQLite statements of a text, flattened in the order they run when
   // every IF holds: transaction control comes out as BEGIN/COMMIT/ROLLBACK,
-  // session settings and trigger switching are left out. Throws
+  // session settings, trigger switching, RAISERROR and RETURN are left out. Throws
   // std::runtime_error when the text does not compile.
   QStringList sentenciasSqlite(const QString &text) const;
 
