@@ -287,6 +287,12 @@ TEST_F(SqliteComparacion, StatementsCompareTextAsTheServerDoes) {
       {"SELECT CODIGO FROM MA_CUENTAS ORDER BY LTRIM(CODIGO) DESC", "ÑANDÚ, Árbol, Zeta  , cta.alfa, arbol"},
       {"SELECT ISNULL(NOMBRE, 'b') FROM MA_CUENTAS ORDER BY ISNULL(NOMBRE, 'b')",
        "Alfa, b, Zeta, Árbol, Ñandú"},
+      {"SELECT LTRIM(CODIGO) AS C FROM MA_CUENTAS ORDER BY C", "arbol, cta.alfa, Zeta  , Árbol, ÑANDÚ"},
+      {"SELECT ID, CODIGO + '' FROM MA_CUENTAS ORDER BY 2 DESC",
+       "2|ÑANDÚ, 3|Árbol, 5|Zeta  , 1|cta.alfa, 4|arbol"},
+      {"SELECT count(*) FROM (SELECT UPPER(CUENTA) AS C FROM MV_ASIENTOS WHERE IMPORTE = 1 UNION SELECT "
+       "LOWER(CUENTA) FROM MV_ASIENTOS WHERE IMPORTE IN (2, 8)) X",
+       "2"},
       // unique keys
       {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('CTA.ALFA')", "error 2627"},
       {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('ñandú ')", "error 2627"},

@@ -2124,6 +2124,8 @@ private:
       return -1;
     if (sym(i, ")")) {
       const int open = match_[i];
+      if (open < b)
+        return -1;
       return open - 1 >= b && isCall(open - 1) ? open - 1 : open;
     }
     if (word(i, "END"))
@@ -2275,12 +2277,25 @@ private:
       return;
     }
     if (k == QLatin1String("BY") && (word(i - 1, "GROUP") || word(i - 1, "ORDER"))) {
+      // ORDER BY 1 or ORDER BY a name orders by that result item: by its
+      // collation, BINARY for an expression. The names are the first SELECT's.
+      std::vector<Item> items;
+      if (word(i - 1, "ORDER"))
+        for (int j = b; j < i; ++j) {
+          if (sym(j, "(")) {
+            j = match_[j];
+          } else if (word(j, "SELECT")) {
+            items = selectItems(j + 1, i);
+            break;
+          }
+        }
       int j = i + 1;
       while (true) {
         const Operand term = operandAfter(j, e);
         if (term.b < 0)
           return;
-        if (groupsAsBinary(term))
+        const Item *item = orderedItem(term.b, term.e, items);
+        if (item ? groupsAsBinary(item->expr) : groupsAsBinary(term))
           collate_[term.e - 1] = kCollate;
         j = term.e;
         if (word(j, "ASC") || word(j, "DESC"))
@@ -2298,8 +2313,11 @@ private:
         return;
       }
       if (word(i - 1, "SELECT"))
-        distinctItems(i + 1, e);
+        collateItems(i, e);
+      return;
     }
+    if (k == QLatin1String("SELECT") && !word(i + 1, "DISTINCT") && dedupCompound(b, e))
+      collateItems(i + 1, e);
   }
 
   // Whether the subquery in the group at `open` returns one bare column.
@@ -2317,7 +2335,17 @@ private:
     return item.b >= 0 && item.column;
   }
 
-  void distinctItems(int j, int e) {
+  struct Item {
+    Operand expr; // b < 0 for * and t.*
+    int next = 0; // the token after the item and its name
+    QString name; // the name it is given, "" for none
+  };
+
+  // The result items of the SELECT list that starts at j.
+  std::vector<Item> selectItems(int j, int e) const {
+    std::vector<Item> out;
+    if (word(j, "DISTINCT") || word(j, "ALL"))
+      ++j;
     if (word(j, "TOP")) {
       j = sym(j + 1, "(") ? match_[j + 1] + 1 : j + 2;
       if (word(j, "PERCENT"))
@@ -2326,36 +2354,75 @@ private:
         j += 2;
     }
     while (j < e) {
-      int next;
+      Item it;
       if (sym(j, "*")) {
-        next = j + 1;
+        it.next = j + 1;
       } else if (isName(j) && sym(j + 1, ".") && sym(j + 2, "*")) {
-        next = j + 3;
+        it.next = j + 3;
       } else {
-        const Operand item = operandAfter(j, e);
-        if (item.b < 0)
-          return;
-        next = item.e;
-        bool named = false;
-        if (word(next, "AS") && isName(next + 1)) {
-          named = true;
-          next += 2;
-        } else if (isName(next) && !isStop(next)) {
-          named = true;
-          ++next;
-        }
-        if (groupsAsBinary(item)) {
-          collate_[item.e - 1] = named ? kCollate : kCollateNamed;
-          if (!named) {
-            named_.insert(item.e - 1, item.b);
-            namedStarts_.insert(item.b);
-          }
+        it.expr = operandAfter(j, e);
+        if (it.expr.b < 0)
+          break;
+        it.next = it.expr.e;
+        if (word(it.next, "AS") && isName(it.next + 1)) {
+          it.name = t_[it.next + 1].text;
+          it.next += 2;
+        } else if (isName(it.next) && !isStop(it.next)) {
+          it.name = t_[it.next].text;
+          ++it.next;
         }
       }
-      if (!sym(next, ","))
-        return;
-      j = next + 1;
+      out.push_back(it);
+      if (!sym(it.next, ","))
+        break;
+      j = it.next + 1;
     }
+    return out;
+  }
+
+  // Result items that de-duplicate (DISTINCT, UNION) compare by NOCASE; an
+  // unnamed one keeps the name SQLite gave it.
+  void collateItems(int j, int e) {
+    for (const Item &it : selectItems(j, e)) {
+      if (!groupsAsBinary(it.expr))
+        continue;
+      const int last = it.expr.e - 1;
+      collate_[last] = it.name.isEmpty() ? kCollateNamed : kCollate;
+      if (it.name.isEmpty()) {
+        named_.insert(last, it.expr.b);
+        namedStarts_.insert(it.expr.b);
+      }
+    }
+  }
+
+  // Whether [b, e) joins SELECTs with an operator that drops repeated rows.
+  bool dedupCompound(int b, int e) const {
+    for (int j = b; j < e; ++j) {
+      if (sym(j, "("))
+        j = match_[j];
+      else if ((word(j, "UNION") && !word(j + 1, "ALL")) || word(j, "EXCEPT") || word(j, "INTERSECT"))
+        return true;
+    }
+    return false;
+  }
+
+  // The ORDER BY term [tb, te) names a result item by position or name: that
+  // item, or null.
+  const Item *orderedItem(int tb, int te, const std::vector<Item> &items) const {
+    if (te != tb + 1)
+      return nullptr;
+    const Token &t = t_[tb];
+    if (t.type == Token::Number) {
+      bool ok = false;
+      const int n = t.text.toInt(&ok);
+      return ok && n >= 1 && n <= int(items.size()) ? &items[std::size_t(n - 1)] : nullptr;
+    }
+    if (!isName(tb) || isStop(tb))
+      return nullptr;
+    for (const Item &it : items)
+      if (it.name.compare(t.text, Qt::CaseInsensitive) == 0)
+        return &it;
+    return nullptr;
   }
 
   // Translates the tokens [b, e). A TOP found at this level leaves its
