@@ -181,7 +181,7 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
         if (par.nvo.isEmpty())
           par.nvo = temporal;
         if (CartelMostrar)
-          CartelMostrar(p.par.act.isEmpty() ? temporal : par.act + QLatin1Char(' ') + p.descripcion);
+          CartelMostrar(par.act + QLatin1Char(' ') + p.descripcion);
         if (ParEnCurso)
           ParEnCurso(p.fila);
         // Each code of a cycle was freed by the step before it.
@@ -347,13 +347,17 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     return;
   }
 
-  // A row that is not a pair: shown, counted, maybe refused.
-  auto noPar = [&](const Paso &p) {
+  // Every row is shown in the status line, a pair or not.
+  auto mostrar = [&](const Paso &p) {
     t([&] {
       if (CartelMostrar)
         CartelMostrar(p.par.act + QLatin1Char(' ') + p.descripcion);
     });
-    if (!t)
+    return bool(t);
+  };
+  // A row that is not a pair: shown, counted, maybe refused.
+  auto noPar = [&](const Paso &p) {
+    if (!mostrar(p))
       return false;
     if (p.par.act.isEmpty() || p.par.nvo.isEmpty()) {
       // An incomplete row is not a pair; one with something typed in it
@@ -370,11 +374,7 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     return bool(t);
   };
   auto unPar = [&](const Paso &p) {
-    t([&] {
-      if (CartelMostrar)
-        CartelMostrar(p.par.act + QLatin1Char(' ') + p.descripcion);
-    });
-    if (!t)
+    if (!mostrar(p))
       return false;
     if (ParEnCurso)
       ParEnCurso(p.fila);

@@ -274,6 +274,13 @@ void ConexionSqlite::openHandle(const QString &name, bool forOpen) {
               .arg(name, m),
           err::Unspecified, QStringLiteral("42000"));
   }
+  // The record of switched-off triggers is there from the start, so that
+  // asking which triggers are off never depends on one having been switched.
+  if (!master)
+    sqlite3_exec(h,
+                 "CREATE TABLE IF NOT EXISTS zv_triggers_disabled (table_name TEXT NOT NULL COLLATE NOCASE, "
+                 "name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL)",
+                 nullptr, nullptr, nullptr);
   closeHandle();
   db_ = h;
   file_ = path;
@@ -356,7 +363,7 @@ int ConexionSqlite::beginTrans() {
   errors_.clear();
   if (tranCount_ == 0) {
     SqliteError e;
-    if (!exec(QStringLiteral("BEGIN"), &e))
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &e))
       raise(e.code, e.message, err::CommandError, QStringLiteral("HY000"));
   }
   return ++tranCount_;
@@ -903,8 +910,11 @@ ConexionSqlite::Outcome ConexionSqlite::runStatement(const Statement &st) {
 ConexionSqlite::Outcome ConexionSqlite::beginTran(const Statement &st) {
   syncTranCount();
   if (tranCount_ == 0) {
+    // The write lock is taken at once, waiting for it up to the command
+    // time-out: a transaction that first reads and later writes would
+    // otherwise fail at once when another connection wrote in between.
     SqliteError e;
-    if (!exec(QStringLiteral("BEGIN"), &e))
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &e))
       return fail(st, e, false);
   }
   ++tranCount_;
