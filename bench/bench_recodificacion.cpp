@@ -351,6 +351,9 @@ TiemposMotor correrMotor(const QString &carpeta, const std::vector<Par> &pares) 
     g.setTextMatrix(r, 0, par.datos.act);
     g.setTextMatrix(r, 2, par.datos.nvo);
     g.AddRow();
+    // The merges are the operator's confirmed ones, as typing would leave them.
+    if (par.fusion)
+      hoja.ConfirmarFusion(par.datos.nvo);
   }
 
   zv::kit::DialogoArchivo dialogo(ui);
@@ -415,7 +418,7 @@ TiemposMotor correrMotor(const QString &carpeta, const std::vector<Par> &pares) 
 // The same statements straight through sqlite3.
 
 struct Paso {
-  enum Tipo { Sql, Si, Iniciar, Confirmar, Deshacer, ApagarDisparadores, EncenderDisparadores } tipo = Sql;
+  enum Tipo { Sql, Si, Iniciar, Confirmar, Deshacer, ApagarDisparadores, EncenderDisparadores, Detener } tipo = Sql;
   QByteArray sql; // Sql: the text; Si: the condition
   bool usaTranCount = false;
   QString tabla;            // triggers
@@ -500,6 +503,12 @@ void traducir(const Base &b, const std::vector<sq::Statement> &lista, std::vecto
     case sq::Kind::Block:
       traducir(b, st.body, out);
       break;
+    case sq::Kind::RaiseError:
+    case sq::Kind::Return:
+      // Only a pair's guard raises and returns, when the accounts changed
+      // under it: that never happens to the bench's own copy.
+      out.push_back({Paso::Detener, {}, false, {}, {}});
+      break;
     case sq::Kind::SetOption:
     case sq::Kind::NoOp:
       break;
@@ -549,6 +558,8 @@ public:
           b_.exec("ROLLBACK");
         nivel_ = 0;
         break;
+      case Paso::Detener:
+        fallar(QStringLiteral("La guarda de un par se disparó en la copia del banco"));
       case Paso::ApagarDisparadores: {
         // Kept aside and dropped, as one step.
         b_.exec("SAVEPOINT banco_trg");
