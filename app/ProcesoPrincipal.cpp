@@ -164,9 +164,10 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
     generados_ = generadosAntes;
     // Every pair of the cycle, and the temporary code, in one transaction:
     // a failure anywhere leaves the whole cycle as it was.
+    // They are shown with the first and the last batch, which is where a
+    // script of the generated SQL needs them.
     const QString abrir = QStringLiteral("\r\nBEGIN TRANSACTION ");
-    if (MostrarSQL)
-      MostrarSQL(abrir);
+    const QString cerrar = QStringLiteral("\r\nCOMMIT TRANSACTION ");
     if (!soloGenerar_)
       cn.execute(abrir, nullptr, -1);
     try {
@@ -174,7 +175,8 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
       for (int n = 1; temporal.isEmpty(); ++n)
         if (!existe(PrefijoTemporal() + QString::number(n)))
           temporal = PrefijoTemporal() + QString::number(n);
-      for (const Paso &p : pasos) {
+      for (int i = 0; i < pasos.size(); ++i) {
+        const Paso &p = pasos[i];
         ParRecodificacion par = p.par;
         if (par.act.isEmpty())
           par.act = temporal;
@@ -194,7 +196,7 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
                                       QString(), QStringLiteral("ID"), false, tipos, InformeVerificaCampos);
         const QString lote = LotePar(par);
         if (MostrarSQL)
-          MostrarSQL(lote);
+          MostrarSQL((i == 0 ? abrir : QString()) + lote + (i == pasos.size() - 1 ? cerrar : QString()));
         if (soloGenerar_) {
           generados_.insert(clave(par.act), false);
           generados_.insert(clave(par.nvo), true);
@@ -205,9 +207,6 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
           throw AppError(cn.errors().item(0).number, cn.errors().item(0).description,
                          cn.errors().item(0).source);
       }
-      const QString cerrar = QStringLiteral("\r\nCOMMIT TRANSACTION ");
-      if (MostrarSQL)
-        MostrarSQL(cerrar);
       if (!soloGenerar_)
         cn.execute(cerrar, nullptr, -1);
     } catch (const CicloRechazado &r) {

@@ -237,6 +237,29 @@ TEST_F(ModoLote, UnIntercambioSoloConRenumerar) {
   EXPECT_EQ(escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.002'").toString(), caja);
 }
 
+TEST_F(ModoLote, ElSqlDeUnaRenumeracionEsUnGuionQueLaHace) {
+  auto cn = demo.abrir();
+  const QString caja = escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.001'").toString();
+  const QString chica = escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.002'").toString();
+  cn->close();
+  const QString pares = archivo("pares.txt", "1.1.01.001,1.1.01.002\n1.1.01.002,1.1.01.001\n");
+  const Salida s = correr({"--lote", pares, "--renumerar", "--solo-sql", kConexion});
+  EXPECT_EQ(s.estado, 0) << s.err.toStdString();
+  const QStringList escritos = lotes(s.out);
+  // Aside to the temporary code, one pair, back from it: one transaction.
+  ASSERT_EQ(escritos.size(), 3);
+  EXPECT_TRUE(escritos.first().startsWith("\r\nBEGIN TRANSACTION \r\nSET XACT_ABORT ON "));
+  EXPECT_TRUE(escritos.last().endsWith(" COMMIT TRANSACTION\r\nCOMMIT TRANSACTION "));
+  cn = demo.abrir();
+  EXPECT_EQ(escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.001'").toString(), caja);
+  // Run as a script, it does the renumbering.
+  for (const QString &lote : escritos)
+    cn->execute(lote);
+  EXPECT_EQ(escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.001'").toString(), chica);
+  EXPECT_EQ(escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.002'").toString(), caja);
+  EXPECT_EQ(escalar(*cn, "SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO LIKE '~%'").toInt(), 0);
+}
+
 TEST_F(ModoLote, RenumerarNoFusionaLoQueNadieLibera) {
   const QString pares = archivo("pares.txt", "1.1.01.002,1.1.01.003\n");
   const Salida s = correr({"--lote", pares, "--renumerar", kConexion});
