@@ -159,12 +159,13 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
   ado::Connection &cn = db_.Cnn();
   const QHash<QString, bool> generadosAntes = generados_;
   QString rechazo;
+  ParRecodificacion enCurso; // the step being run, with the temporary code in place
   t([&] {
     rechazo.clear();
     generados_ = generadosAntes;
     // Every pair of the cycle, and the temporary code, in one transaction:
-    // a failure anywhere leaves the whole cycle as it was.
-    // They are shown with the first and the last batch, which is where a
+    // a failure anywhere leaves the whole cycle as it was. Its BEGIN and
+    // COMMIT are shown with the first and the last batch, which is where a
     // script of the generated SQL needs them.
     const QString abrir = QStringLiteral("\r\nBEGIN TRANSACTION ");
     const QString cerrar = QStringLiteral("\r\nCOMMIT TRANSACTION ");
@@ -182,6 +183,7 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
           par.act = temporal;
         if (par.nvo.isEmpty())
           par.nvo = temporal;
+        enCurso = par;
         if (CartelMostrar)
           CartelMostrar(par.act + QLatin1Char(' ') + p.descripcion);
         if (ParEnCurso)
@@ -218,7 +220,7 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
       if (!soloGenerar_)
         deshacer();
       if (esGuarda(errores)) {
-        rechazo = CuentasCambiaron(pasos.first().par.act, pasos.first().par.nvo);
+        rechazo = CuentasCambiaron(enCurso.act, enCurso.nvo);
         return;
       }
       throw;

@@ -643,4 +643,27 @@ TEST_F(Motor, UnaCuentaCreadaPorOtroProgramaDetieneElPar) {
   EXPECT_TRUE(triggersActivos(cn(), "1.1.01.005"));
 }
 
+TEST_F(Motor, UnCicloCuyaGuardaSaltaNoCambiaNada) {
+  const QString a = "1.1.01.001", b = "1.1.01.002";
+  // The temporary code appears between the check and the first batch.
+  bd.gCnn.reset(new OtroProgramaCrea(std::move(bd.gCnn), Lib_ClsRecodificacion::PrefijoTemporal() + "1"));
+  const QStringList antes = volcado(cn());
+  fila(a, b);
+  fila(b, a);
+  ui.expectMsg(app::PreguntaRenumeracion(app::RevisarHoja({{1, a, b, {}}, {2, b, a, {}}}, {})),
+               vb::YesNoCancel + vb::Question, kAviso, vb::Yes);
+  ui.expectMsg(Lib_ClsRecodificacion::CuentasCambiaron(a, Lib_ClsRecodificacion::PrefijoTemporal() + "1") +
+                   "\r\n" + Lib_ClsRecodificacion::CicloNoProcesado("1, 2"),
+               vb::OKOnly + vb::Critical, kAviso, vb::OK);
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_TRUE(informe.informes.isEmpty());
+  EXPECT_EQ(motor.Resumen().rechazados, 2);
+  EXPECT_EQ(motor.Resumen().procesados, 0);
+  // The other program's insert went with the cycle's transaction.
+  EXPECT_EQ(volcado(cn()), antes);
+  EXPECT_EQ(escalar(cn(), "SELECT @@TRANCOUNT").toInt(), 0);
+}
+
 } // namespace
