@@ -127,6 +127,17 @@ public:
                              QString &TextoError, bool MostrarError);
   void RegistraErrorSQL(const QString &Sql, long ErrorNum, const QString &Descripcion);
 
+  // ---- sibling programs ------------------------------------------------------------
+  // Starts a program of the suite beside this one ("SHELL:NAME"), handing it
+  // the connection and the user on its command line. `Parametro` keeps only
+  // what follows its first blank; `IdTarea` is 0 when nothing started, and
+  // the operator is told so.
+  void MenuExes(const QString &Programa, QString &Parametro, qint32 &IdTarea);
+  // Opens a document or web address with its associated program.
+  void AbrirEnlace(const QString &Destino, bool Mostrar);
+  // Whether the file, its path without double quotes, can be opened for reading.
+  static bool ExisteArchivo(const QString &Ruta);
+
   // ---- date texts ------------------------------------------------------------------
   static QString FormatoFechaHora(const QDateTime &d); // "dd/mm/yy hh:mm"
   static QString FormatoFecha(const QDateTime &d);     // "dd/mm/yy"
