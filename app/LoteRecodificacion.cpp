@@ -170,13 +170,8 @@ const QStringList &ClavesConfiguracion() {
   return claves;
 }
 
-QString EntreComillasSeguro(const QString &texto) {
-  QString t = texto;
-  return t.replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
 QString ConsultaExistencia(const QString &nvo) {
-  return "select * from ma_cuentas where codigo = '" + EntreComillasSeguro(nvo) + "'";
+  return "select * from ma_cuentas where codigo = '" + ado::escapeApostrophes(nvo) + "'";
 }
 
 QString GuardaExistencia(const ParRecodificacion &par) {
@@ -184,16 +179,16 @@ QString GuardaExistencia(const ParRecodificacion &par) {
   // the pair then stops before touching anything, rather than merge into an
   // account nobody confirmed, drop the old account's additional data for a
   // merge target that is gone, or move references of an account that is gone.
-  const QString nvo = "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + EntreComillasSeguro(par.nvo) + "')";
-  const QString act = "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + EntreComillasSeguro(par.act) + "')";
+  const QString nvo = "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + ado::escapeApostrophes(par.nvo) + "')";
+  const QString act = "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + ado::escapeApostrophes(par.act) + "')";
   return "IF " + QString(par.nvoExiste ? "NOT " : "") + nvo + " OR NOT " + act +
          " BEGIN ROLLBACK TRANSACTION RAISERROR('" + kGuardaPar + "', 16, 1) RETURN END";
 }
 
 QStringList SentenciasPar(const ParRecodificacion &par) {
-  const QString act = EntreComillasSeguro(par.act);
-  const QString nvo = EntreComillasSeguro(par.nvo);
-  const QString suc = EntreComillasSeguro(par.suc);
+  const QString act = ado::escapeApostrophes(par.act);
+  const QString nvo = ado::escapeApostrophes(par.nvo);
+  const QString suc = ado::escapeApostrophes(par.suc);
   const bool conSucursal = !par.suc.isEmpty();
 
   QStringList s;

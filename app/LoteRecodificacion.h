@@ -43,9 +43,6 @@ inline const QString kGuardaPar =
     QStringLiteral("Las cuentas cambiaron despues de verificarlas: el par no se proceso");
 constexpr int kErrorGuarda = 50000;
 
-// Doubles every apostrophe so that the text can go between apostrophes.
-QString EntreComillasSeguro(const QString &texto);
-
 // The query that tells whether the new code is already an account.
 QString ConsultaExistencia(const QString &nvo);
 

@@ -11,13 +11,6 @@ using texto::recortarBlancos;
 
 namespace {
 
-// A typed or imported key between apostrophes: each apostrophe doubled, so
-// that the key is compared as one literal and never ends it.
-QString literalTexto(const QString &clave) {
-  QString r = clave;
-  return r.replace(QLatin1String("'"), QLatin1String("''"));
-}
-
 int codigoTipo(const QVariant &tipo) {
   bool ok = false;
   const int c = tipo.toInt(&ok);
@@ -45,11 +38,11 @@ QString consultaExiste(const QString &Tabla, const QString &ValorBuscado, const 
   const int tipo = codigoTipo(Tipodato);
   if (tipo == 8) {
     if (st)
-      return prefijo + Tabla + where + Campo + QStringLiteral(" ='") + literalTexto(ValorBuscado) +
+      return prefijo + Tabla + where + Campo + QStringLiteral(" ='") + ado::escapeApostrophes(ValorBuscado) +
              QStringLiteral("'");
     return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla +
            QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
-           literalTexto(recortarBlancos(ValorBuscado)) + QStringLiteral("'");
+           ado::escapeApostrophes(recortarBlancos(ValorBuscado)) + QStringLiteral("'");
   }
   if (tipo == 7)
     return prefijo + Tabla + where + Campo + QStringLiteral(" = ") + recortarBlancos(ValorBuscado) +
@@ -128,10 +121,10 @@ QVariant DB_Dll::DatosTabla(const QString &Tabla, const QString &ValorBuscado, c
   QString consulta = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
   if (tipo == 8 && UsaTrim)
     consulta += QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
-                literalTexto(recortarBlancos(ValorBuscado)) + QStringLiteral("' ") + cola;
+                ado::escapeApostrophes(recortarBlancos(ValorBuscado)) + QStringLiteral("' ") + cola;
   else if (tipo == 8)
     consulta += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" ='") +
-                literalTexto(ValorBuscado) + QStringLiteral("' ") + cola;
+                ado::escapeApostrophes(ValorBuscado) + QStringLiteral("' ") + cola;
   else if (tipo == 7)
     consulta += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") +
                 recortarBlancos(ValorBuscado) + QStringLiteral("# ") + cola;

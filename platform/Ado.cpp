@@ -14,6 +14,13 @@ const QString kSource = QStringLiteral("ADODB.Recordset");
 QString quoteName(const QString &n) { return "[" + n + "]"; }
 } // namespace
 
+QString escapeApostrophes(const QString &text) {
+  if (!text.contains(QLatin1Char('\'')))
+    return text;
+  QString s = text;
+  return s.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
 QString sqlLiteral(const QVariant &v) {
   if (v.isNull() || !v.isValid())
     return QStringLiteral("NULL");
@@ -38,11 +45,8 @@ QString sqlLiteral(const QVariant &v) {
   case QMetaType::QByteArray:
     // As text the bytes would be decoded and could not be matched or stored back.
     return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex().toUpper());
-  default: {
-    QString s = v.toString();
-    s.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return "'" + s + "'";
-  }
+  default:
+    return "'" + escapeApostrophes(v.toString()) + "'";
   }
 }
 

@@ -125,6 +125,11 @@ public:
   virtual std::unique_ptr<ResultSet> openSchema(int schema, const QVariantList &restrictions = {}) = 0;
 };
 
+// A text that goes between apostrophes into a statement: each apostrophe
+// doubled, so that it stays one literal and never ends it. The one place the
+// system does this.
+QString escapeApostrophes(const QString &text);
+
 // A value as a T-SQL literal: NULL, 1/0 for booleans, numbers in the fewest
 // digits that read back as the same value, dates and times quoted as
 // yyyy-MM-dd[ HH:mm:ss], bytes as 0x hex, anything else quoted with its

@@ -48,11 +48,7 @@ QString ModuloGlobal::FormatoFecha(const QDateTime &d) { return d.toString(QStri
 
 QString ModuloGlobal::FormatoHora(const QDateTime &d) { return d.toString(QStringLiteral("HH:mm")); }
 
-QString ModuloGlobal::Comillas(const QString &texto) {
-  QString t = texto;
-  t.replace(QLatin1Char('\''), QLatin1String("''"));
-  return t;
-}
+QString ModuloGlobal::Comillas(const QString &texto) { return ado::escapeApostrophes(texto); }
 
 void ModuloGlobal::cerrarCartel() {
   if (cartel)
