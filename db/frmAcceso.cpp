@@ -183,7 +183,7 @@ void frmAcceso::bcCancelar_Click() {
 }
 
 void frmAcceso::Label8_Click() {
-  kit::InfoSistema(entorno_.sistema, entorno_.ui).AbrirDocumento(entorno_.direccionWeb, 1);
+  kit::InfoSistema(entorno_.sistema, entorno_.ui).AbrirEnlace(entorno_.direccionWeb, true);
 }
 
 // ------------------------------------------------------------- registry
@@ -191,7 +191,7 @@ void frmAcceso::Label8_Click() {
 void frmAcceso::llenarlist() {
   lstBases.List.clear();
   lstBases.ListIndex = -1;
-  if (!QFileInfo(archivo_).isFile()) {
+  if (!kit::InfoSistema::ExisteArchivo(archivo_)) {
     vista_->actualizar();
     return;
   }
@@ -212,7 +212,7 @@ void frmAcceso::llenarlist() {
 }
 
 void frmAcceso::DatosBase(const QString &Nombre) {
-  if (!QFileInfo(archivo_).isFile())
+  if (!kit::InfoSistema::ExisteArchivo(archivo_))
     return;
   Trampa t([&](const AppError &e) {
     reportar(e, QStringLiteral("DatosBase"));
@@ -255,7 +255,7 @@ QString frmAcceso::nombreEntrada(const QString &servidor, const QString &baseDat
 }
 
 void frmAcceso::RegistrarBases() {
-  if (!QFileInfo::exists(archivo_))
+  if (!kit::InfoSistema::ExisteArchivo(archivo_))
     CmdRegistrar_Click();
 }
 
@@ -376,7 +376,7 @@ void frmAcceso::CmdRegistrar_Click() {
     });
     cola([&] {
       const QString carpeta = kit::Utilidades::ConBarra(entorno_.sistema.carpetaPrograma());
-      if (QFileInfo::exists(carpeta + QStringLiteral("ODBC.exe")))
+      if (kit::InfoSistema::ExisteArchivo(carpeta + QStringLiteral("ODBC.exe")))
         entorno_.sistema.iniciarProceso(carpeta + QStringLiteral("ODBC.exe ") + QStringLiteral("Server=") +
                                         TxtServidor.Text + QStringLiteral(";DB=") + p.gDBName +
                                         QStringLiteral(";"));
@@ -507,7 +507,7 @@ void GrabarBase(const QString &archivo, const QString &nombre, const QString &ba
   const QString linea = recortarBlancos(nombre) + QStringLiteral(",") + recortarBlancos(baseDatos) +
                         QStringLiteral(",") + recortarBlancos(usuario) + QStringLiteral(",") +
                         recortarBlancos(cifrada) + QStringLiteral(",") + recortarBlancos(srv) + sufijo;
-  if (!QFileInfo::exists(archivo)) {
+  if (!kit::InfoSistema::ExisteArchivo(archivo)) {
     texto1252::escribirTexto(archivo, linea + QStringLiteral("\r\n"), false);
     return;
   }

@@ -286,6 +286,24 @@ bool InfoSistema::AbrirDocumento(const QString &destino, int mostrar) {
   return ui_.openDocument(destino, mostrar);
 }
 
+void InfoSistema::AbrirEnlace(const QString &Destino, bool Mostrar) {
+  QString destino = Destino;
+  if (destino.contains(u' ') && !destino.contains(u'"'))
+    destino = QLatin1Char('"') + destino + QLatin1Char('"');
+  AbrirDocumento(destino, Mostrar ? 6 : 0);
+}
+
+bool InfoSistema::ExisteArchivo(const QString &Ruta) {
+  QString ruta = Ruta;
+  ruta.remove(u'"');
+  if (QFileInfo(ruta).isDir())
+    return false;
+  QFile f(ruta);
+  const bool abre = f.open(QIODevice::ReadOnly);
+  f.close();
+  return abre;
+}
+
 void InfoSistema::PrepararFormulario(QWidget *ventana) {
   if (!ventana)
     return;

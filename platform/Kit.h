@@ -51,6 +51,11 @@ public:
   QString UsuarioSistema() const;
   QString CarpetaTemporal() const;
   bool AbrirDocumento(const QString &destino, int mostrar);
+  // A document or web address with its associated program; a destination
+  // with blanks is quoted unless it holds quotes already.
+  void AbrirEnlace(const QString &Destino, bool Mostrar);
+  // Whether the file, its path without double quotes, can be opened for reading.
+  static bool ExisteArchivo(const QString &Ruta);
   // Gives the window the application's title and icon when it has none.
   static void PrepararFormulario(QWidget *ventana);
 

@@ -4,8 +4,6 @@
 
 #include "platform/ProtocoloError.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace zv::startup {
 
@@ -49,22 +47,8 @@ void ModuloGlobal::MenuExes(const QString &Programa, QString &Parametro, qint32 
   });
 }
 
-void ModuloGlobal::AbrirEnlace(const QString &Destino, bool Mostrar) {
-  QString destino = Destino;
-  if (destino.contains(u' ') && !destino.contains(u'"'))
-    destino = QLatin1Char('"') + destino + QLatin1Char('"');
-  InfoSistema().AbrirDocumento(destino, Mostrar ? 6 : 0);
-}
+void ModuloGlobal::AbrirEnlace(const QString &Destino, bool Mostrar) { InfoSistema().AbrirEnlace(Destino, Mostrar); }
 
-bool ModuloGlobal::ExisteArchivo(const QString &Ruta) {
-  QString ruta = Ruta;
-  ruta.remove(u'"');
-  if (QFileInfo(ruta).isDir())
-    return false;
-  QFile f(ruta);
-  const bool abre = f.open(QIODevice::ReadOnly);
-  f.close();
-  return abre;
-}
+bool ModuloGlobal::ExisteArchivo(const QString &Ruta) { return kit::InfoSistema::ExisteArchivo(Ruta); }
 
 } // namespace zv::startup

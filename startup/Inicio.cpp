@@ -5,7 +5,6 @@
 #include "startup/ModuloGlobal.h"
 #include "startup/Parametros.h"
 
-#include <QFileInfo>
 
 namespace zv::startup {
 
@@ -108,7 +107,7 @@ void ModuloGlobal::IniciarAplicacion() {
           MotorConsultas &motor = motorConsultas();
           const QString ruta = appPath + QStringLiteral("consultas.zvq");
           motor.FijarMascaras(db.gConnString, true, ruta);
-          if (!QFileInfo::exists(ruta))
+          if (!ExisteArchivo(ruta))
             motor.GrabarCatalogo();
         });
         paso([&] { db.Cnn().setDefaultDatabase(db.gDBName); });

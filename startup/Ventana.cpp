@@ -3,7 +3,6 @@
 #include "startup/ModuloGlobal.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QWidget>
 
@@ -21,7 +20,7 @@ void ModuloGlobal::DecoraVentana(QWidget *Formulario) {
     if (!Formulario->windowIcon().availableSizes().isEmpty())
       return;
     const QString archivo = QDir::current().filePath(QStringLiteral("tenkora.ico"));
-    if (QFileInfo::exists(archivo))
+    if (ExisteArchivo(archivo))
       Formulario->setWindowIcon(QIcon(archivo));
   });
   if (QString::fromLatin1(Formulario->metaObject()->className()).section(QLatin1String("::"), -1).toUpper() ==

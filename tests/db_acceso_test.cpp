@@ -209,6 +209,12 @@ TEST_F(Acceso, CancelarYEnlace) {
   entorno.direccionWeb = QStringLiteral("https://ejemplo.test/zv");
   ui.expectOpenDocument(QStringLiteral("https://ejemplo.test/zv"));
   f->Label8_Click();
+  EXPECT_EQ(ui.lastShowCode, 6); // shown, through the link opener
+  // An address with a blank goes quoted.
+  entorno.direccionWeb = QStringLiteral("/tmp/una carpeta/ayuda.htm");
+  ui.expectOpenDocument(QStringLiteral("\"/tmp/una carpeta/ayuda.htm\""));
+  f->Label8_Click();
+  ui.verify();
 }
 
 TEST_F(Acceso, EscritorDelRegistro) {
