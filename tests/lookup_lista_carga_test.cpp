@@ -83,6 +83,39 @@ TEST_F(CargaLista, VentanaAnchaComoLaPantallaCuandoNoCabe) {
   EXPECT_EQ(w->HScroll1.Width, 6000 - 480 - 120);
 }
 
+TEST_F(CargaLista, DisposicionAlCambiarDeTamano) {
+  auto w = ventana();
+  w->Redimensionar(9000, 6000);
+  const int marco = w->Frame1.Height;
+  EXPECT_EQ(w->picFields.Height, 6000 - marco - 480);
+  EXPECT_EQ(w->ListView1.Height, w->picFields.Height - marco - 600);
+  EXPECT_EQ(w->picFields.Width, 9000 - 120);
+  EXPECT_EQ(w->ListView1.Width, 9000 - 140);
+  EXPECT_EQ(w->Frame1.Top, 6000 - marco - 520);
+  EXPECT_EQ(w->Frame1.Width, 9000);
+  EXPECT_EQ(w->HScroll1.Top, w->picFields.Height - w->HScroll1.Height - 120);
+  EXPECT_EQ(w->CmdAceptar.Left, 100);
+  EXPECT_EQ(w->CmdCancelar.Left, (9000 - w->CmdCancelar.Width) / 2);
+  EXPECT_EQ(w->CmdNueva.Left, 9000 - (w->CmdCancelar.Width + 150));
+  EXPECT_EQ(w->Label1.Width, w->ListView1.Width - w->CmdNuevo.Width);
+  // Without "Nueva Busqueda" Cancel takes its place; in a narrow window both
+  // buttons are half as wide, however often the window is resized.
+  w->CmdNueva.Visible = false;
+  w->Redimensionar(9000, 6100);
+  EXPECT_EQ(w->CmdCancelar.Left, w->CmdNueva.Left);
+  const int ancho = w->CmdAceptar.Width;
+  for (int alto : {6000, 6100, 6200}) {
+    w->Redimensionar(2400, alto);
+    EXPECT_EQ(w->CmdAceptar.Width, ancho / 2) << alto;
+    EXPECT_EQ(w->CmdCancelar.Width, ancho / 2) << alto;
+    EXPECT_EQ(w->CmdCancelar.Left, 2400 - (ancho / 2 + 150)) << alto;
+    EXPECT_EQ(w->CmdNueva.Left, w->CmdCancelar.Left) << alto;
+  }
+  w->HScroll1.Max = 1000;
+  w->setHScroll(300);
+  EXPECT_EQ(w->picFields.Left, -300);
+}
+
 TEST_F(CargaLista, EscribirCajaYAceptarDevuelveElCodigo) {
   auto w = cuentas();
   acciones.push_back([](Lib_FrmCons3 &f) {
