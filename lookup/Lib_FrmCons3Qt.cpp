@@ -153,8 +153,18 @@ public:
     CmdCancelar = boton(logica_.CmdCancelar, Frame1, [this] { logica_.CmdCancelar_Click(); });
     CmdNueva = boton(logica_.CmdNueva, Frame1, [this] { logica_.CmdNueva_Click(); });
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) { focoEn(ahora); });
+    conexionFoco_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) { focoEn(ahora); });
     actualizar();
+  }
+
+  // The widgets outlive this part of the window while it is destroyed: what
+  // they signal from here on must not reach the logic.
+  ~Lib_FrmCons3Qt() override {
+    sincronizando_ = true;
+    disconnect(conexionFoco_);
+    for (QObject *hijo : findChildren<QObject *>())
+      disconnect(hijo, nullptr, this, nullptr);
   }
 
   // ---- VistaLista ------------------------------------------------------------------
@@ -404,6 +414,7 @@ private:
   bool casillas_ = false;
   int seleccionMostrada_ = -2;
   bool sincronizando_ = false;
+  QMetaObject::Connection conexionFoco_;
 };
 
 } // namespace

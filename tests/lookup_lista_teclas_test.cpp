@@ -39,6 +39,15 @@ TEST_F(BusquedaLista, CadaCajaMueveLaSeleccionSinFiltrar) {
   EXPECT_EQ(w->Busqueda(7, "x"), 0);
 }
 
+TEST_F(BusquedaLista, FiltroInicialEnLaPrimeraCaja) {
+  auto w = cuentas();
+  w->FiltroInicial = "caja ch";
+  w->Cargar();
+  EXPECT_EQ(w->CmbSearch[0].Text, "caja ch");
+  EXPECT_EQ(seleccionada(*w), "Caja chica");
+  EXPECT_EQ(w->ListView1.ListItems.size(), filas("SELECT CODIGO FROM MA_CUENTAS").size());
+}
+
 TEST_F(BusquedaLista, CajaConFocoCambiaDeColor) {
   auto w = cuentas();
   w->Cargar();
