@@ -2,10 +2,16 @@
 
 #include "lookup/CatalogoConsultas.h"
 #include "platform/ProtocoloError.h"
+#include "startup/ModuloGlobal.h"
 
 namespace zv::lookup {
 
 Lib_ClsCons3::Lib_ClsCons3(LectorConfiguracion cfg) : cfg_(std::move(cfg)) { Class_Initialize(); }
+
+Lib_ClsCons3::Lib_ClsCons3(startup::ModuloGlobal &g)
+    : Lib_ClsCons3([&g](const QString &clave) { return g.Cfg(clave); }) {
+  global = &g;
+}
 
 Lib_ClsCons3::~Lib_ClsCons3() { Class_Terminate(); }
 
