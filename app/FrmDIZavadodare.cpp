@@ -135,8 +135,6 @@ FrmDIZavadodare::FrmDIZavadodare(startup::ModuloGlobal &global, Validador *valid
     proceso_->tituloVentana = Titulo();
     for (const UtilKitModelo::Boton &b : UtilKit1->modelo().Botones())
       UtilKit1->setBotonHabilitado(b.clave, true);
-    // The account lookup is not part of this window yet.
-    UtilKit1->setBotonVisible(QStringLiteral("CONSULTAR"), false);
     UtilKit1->modelo().AlPulsar = [this](QString &boton) { UtilKit1_click(boton); };
     connect(CmdBuscar, &QPushButton::clicked, this, [this] { CmdBuscar_Click(); });
     AbrirPlanilla = [this](const QString &tabla, const QString &cadena, const QString &titulo) {
@@ -194,6 +192,23 @@ void FrmDIZavadodare::CmdBuscar_Click() {
   mostrarHoja();
 }
 
+void FrmDIZavadodare::CmdConsultar() {
+  if (!hoja_)
+    return;
+  hoja_->CmdConsultar([this]() -> QString {
+    auto *motor = dynamic_cast<lookup::Lib_ClsCons3 *>(&global_.motorConsultas());
+    if (!motor)
+      throw AppError(err::InvalidArgument, QStringLiteral("No hay un motor de consultas"), QStringLiteral("CmdConsultar"));
+    motor->CampoDevuelto = QStringLiteral("CODIGO");
+    std::optional<QStringList> devueltos;
+    QString clave, campo, donde, opcional, valores;
+    bool arbol = false;
+    motor->ConsultaSearch(QStringLiteral("MA_CUENTAS"), devueltos, clave, campo, donde, opcional, arbol, valores);
+    return kit::Utilidades::SinNulo(motor->ValorDevuelto);
+  });
+  mostrarHoja();
+}
+
 void FrmDIZavadodare::UtilKit1_click(QString &Boton) {
   if (!hoja_)
     return;
@@ -231,7 +246,7 @@ void FrmDIZavadodare::UtilKit1_click(QString &Boton) {
         AbrirPlanilla(QStringLiteral("MA_CUENTAS"), cadena, QStringLiteral("Maestro de Cuentas"));
     });
   } else if (clave == QLatin1String("CONSULTAR")) {
-    // The account lookup comes with the lookup windows.
+    t([&] { CmdConsultar(); });
   } else if (clave == QLatin1String("REPORTE")) {
   } else if (clave == QLatin1String("CERRAR")) {
     t([&] {
@@ -361,7 +376,7 @@ int EjecutarPrograma(int argc, char **argv) {
   std::unique_ptr<lookup::Lib_ClsCons3> motor;
   global.motorConsultas = [&]() -> startup::MotorConsultas & {
     if (!motor)
-      motor = std::make_unique<lookup::Lib_ClsCons3>([&](const QString &clave) { return global.Cfg(clave); });
+      motor = std::make_unique<lookup::Lib_ClsCons3>(global);
     return *motor;
   };
   ValidacionCuentas validacion(global.principal(), ui);

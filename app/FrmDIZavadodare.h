@@ -102,6 +102,8 @@ public:
   // The toolbar's button event; the key may be rewritten.
   void UtilKit1_click(QString &Boton);
   void CmdBuscar_Click();
+  // Lets the operator pick an account code for the current cell.
+  void CmdConsultar();
   void InicializaGrid2();
   // The recode engine and the window's file dialog (created on first use).
   Lib_ClsRecodificacion *proceso() const { return proceso_.get(); }

@@ -385,6 +385,21 @@ void HojaRecodificacion::txtedit_KeyDown(int &keyCode, int) {
   EditKeyCode(MSFlexGrid1, txtedit, keyCode, 0);
 }
 
+void HojaRecodificacion::CmdConsultar(const std::function<QString()> &consulta) {
+  ControlActivo = &txtedit;
+  if (txtedit.Tag.trimmed().isEmpty())
+    return;
+  const QString codigo = consulta ? consulta().trimmed() : QString();
+  txtedit.Text = codigo;
+  txtedit.SelStart = int(codigo.size());
+  posicionarEditor(txtedit, MSFlexGrid1);
+  aceptado_.reset();
+  txtedit.Visible = true;
+  darFocoEditor();
+  int enter = vb::KeyReturn;
+  txtedit_KeyDown(enter, 0);
+}
+
 void HojaRecodificacion::txtedit_KeyPress(int &keyAscii) {
   // Both code columns keep their level dots ("1.1.01.099"): turning them into
   // the decimal separator would make a new account code impossible to type.

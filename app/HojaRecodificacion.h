@@ -183,6 +183,12 @@ public:
   // Runs the validation on the editor and records HayError.
   bool validar();
 
+  // The consult command: `consulta` runs the account lookup and gives the
+  // chosen code ("" when none); the code goes into the in-cell editor and is
+  // confirmed as if typed and followed by Enter, so it is validated like any
+  // other. Nothing happens in a column without a lookup.
+  void CmdConsultar(const std::function<QString()> &consulta);
+
   // Focus moves. Leaving the editor other than through an exit key validates
   // its text: an accepted text goes into the current cell, a refused one is
   // dropped and the cell keeps its value; either way the editor is hidden.

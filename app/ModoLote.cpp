@@ -13,7 +13,6 @@
 #include "platform/UiHeadless.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHash>
 
 #include <cstdio>
@@ -160,8 +159,7 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
     return salidaLote::SinInicio;
   }
   const OpcionesLote op = *leidas;
-  const QFileInfo info(op.archivo);
-  if (!info.isFile() || !info.isReadable()) {
+  if (!kit::InfoSistema::ExisteArchivo(op.archivo)) {
     error(QStringLiteral("recodificador: no se puede leer el archivo de pares \"%1\".").arg(op.archivo));
     return salidaLote::SinInicio;
   }
@@ -229,7 +227,7 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   global.motorConsultas = [&]() -> startup::MotorConsultas & {
     if (!motorConsultas)
       motorConsultas =
-          std::make_unique<lookup::Lib_ClsCons3>([&](const QString &clave) { return global.Cfg(clave); });
+          std::make_unique<lookup::Lib_ClsCons3>(global);
     return *motorConsultas;
   };
 

@@ -62,7 +62,7 @@ TEST_F(Comandos, CancelarConDatosPregunta) {
 
 TEST_F(Comandos, BorrarYReporteNoCambianNada) {
   llenar();
-  for (const char *b : {"BORRAR", "REPORTE", "CONSULTAR", "OTRO"})
+  for (const char *b : {"BORRAR", "REPORTE", "OTRO"})
     click(b);
   EXPECT_EQ(grilla().TextMatrix(1, 0), "1.1.01.005");
   EXPECT_EQ(grilla().TextMatrix(1, 2), "1.1.01.905");
@@ -76,10 +76,9 @@ TEST_F(Comandos, PlanillaAbreElMaestroDeCuentas) {
   EXPECT_EQ(planillas, QStringList{"MA_CUENTAS|" + global->principal().gConnString + "|Maestro de Cuentas"});
 }
 
-TEST_F(Comandos, ElBotonDeConsultaNoSeOfrece) {
+TEST_F(Comandos, LosBotonesDeLaBarra) {
   const UtilKitModelo &m = frm->UtilKit1->modelo();
-  EXPECT_FALSE(m.Visible("CONSULTAR"));
-  for (const char *b : {"NUEVO", "GRABAR", "PLANILLA", "CANCELAR", "CERRAR"}) {
+  for (const char *b : {"NUEVO", "CONSULTAR", "GRABAR", "PLANILLA", "CANCELAR", "CERRAR"}) {
     EXPECT_TRUE(m.Visible(b)) << b;
     EXPECT_TRUE(m.Habilitado(b)) << b;
   }

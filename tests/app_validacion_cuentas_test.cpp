@@ -86,16 +86,20 @@ TEST_F(Validacion, CodigoNuevo) {
   EXPECT_TRUE(validar(2, "1.1.01.003"));
   ui.verify();
   EXPECT_EQ(hoja.ModoDestino, 3);
+  EXPECT_FALSE(hoja.FusionConfirmada("1.1.01.003")); // No is no consent to merge
 
   esperar(ValidacionCuentas::PreguntaExistente(), vb::YesNo + vb::Question, vb::Yes);
   EXPECT_FALSE(validar(2, "1.1.01.003"));
   ui.verify();
   EXPECT_EQ(hoja.ModoDestino, 1);
+  EXPECT_TRUE(hoja.FusionConfirmada(" 1.1.01.003"));
   // From then on: existing codes pass without a question, new ones are
   // refused without a message.
   EXPECT_FALSE(validar(2, "1.1.01.002"));
+  EXPECT_TRUE(hoja.FusionConfirmada("1.1.01.002"));
   EXPECT_TRUE(validar(2, "1.1.01.901"));
   hoja.InicializaGrid2();
+  EXPECT_FALSE(hoja.FusionConfirmada("1.1.01.003")); // a new sheet asks again
   EXPECT_FALSE(validar(2, "1.1.01.901"));
 }
 
@@ -107,6 +111,51 @@ TEST_F(Validacion, LaSucursalNoSeControla) {
   esperar(ValidacionCuentas::FaltaNuevo(), kCritico);
   EXPECT_TRUE(validacion.CampoValida(hoja, hoja.txtedit));
   ui.verify();
+}
+
+TEST_F(Validacion, SinFusionSeAceptaLoExistenteSinPreguntar) {
+  // The batch mode's rule without --fusionar: the run decides.
+  hoja.AceptaExistentesSinFusion = true;
+  EXPECT_FALSE(validar(2, "1.1.01.003"));
+  EXPECT_EQ(hoja.ModoDestino, 3);
+  EXPECT_FALSE(hoja.FusionConfirmada("1.1.01.003"));
+  EXPECT_FALSE(validar(2, "1.1.01.901"));
+}
+
+TEST_F(Validacion, ConsultarPoneElCodigoElegidoComoSiSeTecleara) {
+  hoja.darFocoGrilla(); // the sheet's cell (1, 0) has the focus
+  // The chosen code is validated and confirmed: its description appears
+  // and the cursor moves on to the new code.
+  hoja.CmdConsultar([] { return QStringLiteral(" 1.1.01.001 "); });
+  EXPECT_EQ(g.TextMatrix(1, 0), "1.1.01.001");
+  EXPECT_EQ(g.TextMatrix(1, 1), "Caja");
+  EXPECT_EQ(g.Col(), 2);
+  // Nothing chosen in the new-code column asks for the code, and the
+  // editor stays open; a second lookup fills it.
+  esperar(ValidacionCuentas::FaltaNuevo(), kCritico);
+  hoja.CmdConsultar([] { return QString(); });
+  ui.verify();
+  EXPECT_TRUE(hoja.txtedit.Visible);
+  EXPECT_EQ(g.TextMatrix(1, 2), "");
+  hoja.CmdConsultar([] { return QStringLiteral("1.1.01.901"); });
+  EXPECT_EQ(g.TextMatrix(1, 2), "1.1.01.901");
+  EXPECT_EQ(g.Row(), 2);
+  EXPECT_EQ(g.Col(), 0);
+  // A refused code never reaches the cell.
+  esperar(ValidacionCuentas::NoExiste(), kCritico);
+  hoja.CmdConsultar([] { return QStringLiteral("9.9.99"); });
+  ui.verify();
+  EXPECT_EQ(g.TextMatrix(2, 0), "");
+  hoja.CmdConsultar([] { return QStringLiteral("1.1.01.005"); });
+  EXPECT_EQ(g.TextMatrix(2, 0), "1.1.01.005");
+  // The branch column has no lookup: the lookup is not even run.
+  hoja.setCol(3);
+  bool corrio = false;
+  hoja.CmdConsultar([&] {
+    corrio = true;
+    return QString();
+  });
+  EXPECT_FALSE(corrio);
 }
 
 } // namespace
