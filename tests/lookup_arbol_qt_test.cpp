@@ -37,28 +37,9 @@ protected:
     return w;
   }
 
-  // Acts on the window once it shows modally; a window left open is closed
-  // through its cancel button so that the test ends.
+  // Acts on the window once it shows modally.
   static void alMostrarse(std::function<void(QDialog *)> actuar) {
-    auto intento = std::make_shared<std::function<void(int)>>();
-    *intento = [actuar, intento](int quedan) {
-      auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-      if (d && d->isVisible()) {
-        // Focus moves only inside the active window.
-        d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-        actuar(d);
-        if (d->isVisible()) {
-          ADD_FAILURE() << "la ventana sigue abierta";
-          d->findChild<QPushButton *>("CmdCancelar")->click();
-        }
-      } else if (quedan > 0) {
-        QTimer::singleShot(10, [intento, quedan] { (*intento)(quedan - 1); });
-      } else {
-        ADD_FAILURE() << "la ventana no se mostro";
-      }
-    };
-    QTimer::singleShot(0, [intento] { (*intento)(300); });
+    test::cuandoSeMuestre([actuar](QWidget *w) { actuar(qobject_cast<QDialog *>(w)); });
   }
 
   static QTreeWidgetItem *item(QTreeWidget *arbol, const QString &texto) {

@@ -20,26 +20,7 @@ using lookup::Lib_FrmCons3;
 
 namespace {
 
-// Acts on the next modal window once it is shown.
-void cuandoSeMuestre(std::function<void(QWidget *)> accion) {
-  auto intento = std::make_shared<std::function<void(int)>>();
-  *intento = [accion, intento](int quedan) {
-    QWidget *w = QApplication::activeModalWidget();
-    if (w && w->isVisible()) {
-      accion(w);
-      if (w->isVisible()) { // the action did not close it: cancel, and fail
-        ADD_FAILURE() << "la ventana quedo abierta";
-        if (auto *d = qobject_cast<QDialog *>(w))
-          d->reject();
-      }
-    } else if (quedan > 0) {
-      QTimer::singleShot(10, [intento, quedan] { (*intento)(quedan - 1); });
-    } else {
-      ADD_FAILURE() << "no aparecio ninguna ventana modal";
-    }
-  };
-  QTimer::singleShot(0, [intento] { (*intento)(300); });
-}
+using test::cuandoSeMuestre;
 
 QComboBox *caja(QWidget *ventana, int indice) {
   for (QComboBox *c : ventana->findChildren<QComboBox *>("CmbSearch"))
