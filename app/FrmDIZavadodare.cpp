@@ -25,9 +25,6 @@
 
 namespace zv::app {
 
-QRect aPixeles(int left, int top, int width, int height) {
-  return QRect(left / TwipsPorPixel, top / TwipsPorPixel, width / TwipsPorPixel, height / TwipsPorPixel);
-}
 
 // ---------------------------------------------------------------- CartelDisplay
 
@@ -286,50 +283,6 @@ void FrmDIZavadodare::CartelMostrar(const QString &Mensaje) {
 void FrmDIZavadodare::mostrarHoja() {
   if (vistaHoja_)
     vistaHoja_->refrescar();
-}
-
-int FrmDIZavadodare::CodigoTeclaVb(int tecla) {
-  if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F12)
-    return vb::KeyF1 + (tecla - Qt::Key_F1);
-  if (tecla >= Qt::Key_A && tecla <= Qt::Key_Z)
-    return 'A' + (tecla - Qt::Key_A);
-  if (tecla >= Qt::Key_0 && tecla <= Qt::Key_9)
-    return '0' + (tecla - Qt::Key_0);
-  switch (tecla) {
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    return vb::KeyReturn;
-  case Qt::Key_Escape:
-    return vb::KeyEscape;
-  case Qt::Key_Tab:
-    return vb::KeyTab;
-  case Qt::Key_Backspace:
-    return 8;
-  case Qt::Key_Space:
-    return 32;
-  case Qt::Key_PageUp:
-    return 33;
-  case Qt::Key_PageDown:
-    return 34;
-  case Qt::Key_End:
-    return vb::KeyEnd;
-  case Qt::Key_Home:
-    return vb::KeyHome;
-  case Qt::Key_Left:
-    return vb::KeyLeft;
-  case Qt::Key_Up:
-    return vb::KeyUp;
-  case Qt::Key_Right:
-    return vb::KeyRight;
-  case Qt::Key_Down:
-    return vb::KeyDown;
-  case Qt::Key_Insert:
-    return vb::KeyInsert;
-  case Qt::Key_Delete:
-    return vb::KeyDelete;
-  default:
-    return 0;
-  }
 }
 
 bool FrmDIZavadodare::eventFilter(QObject *objeto, QEvent *evento) {

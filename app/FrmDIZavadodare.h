@@ -27,10 +27,6 @@ namespace zv::app {
 
 class HojaQt;
 
-constexpr int TwipsPorPixel = 15;
-// A rectangle given in twips, in pixels.
-QRect aPixeles(int left, int top, int width, int height);
-
 // The progress notice of the start-up over the program's Dll_Display, which
 // is created on first use and released at the end of the run.
 class CartelDisplay : public startup::Cartel {
@@ -94,9 +90,6 @@ public:
   void Form_Unload(int &Cancel);
   void Form_KeyDown(int &KeyCode, int Shift);
   void CartelMostrar(const QString &Mensaje);
-
-  // A key of Qt as a VB key code (0 when it has none).
-  static int CodigoTeclaVb(int teclaQt);
 
   // ---- commands (with a sheet) -----------------------------------------------------
   // The toolbar's button event; the key may be rewritten.

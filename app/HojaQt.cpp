@@ -1,6 +1,7 @@
 #include "app/HojaQt.h"
 
 #include "app/FrmDIZavadodare.h"
+#include "platform/UiQt.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -127,7 +128,7 @@ int HojaQt::filaEn(const QPoint &punto, int *columna) const {
 }
 
 bool HojaQt::teclaGrilla(QKeyEvent *tecla) {
-  const int codigo = FrmDIZavadodare::CodigoTeclaVb(tecla->key());
+  const int codigo = CodigoTeclaVb(tecla->key());
   const int ascii = caracter(tecla);
   if (codigo == 0 && ascii == 0)
     return false;
@@ -138,7 +139,7 @@ bool HojaQt::teclaGrilla(QKeyEvent *tecla) {
 }
 
 bool HojaQt::teclaEditor(QKeyEvent *tecla) {
-  const int codigo = FrmDIZavadodare::CodigoTeclaVb(tecla->key());
+  const int codigo = CodigoTeclaVb(tecla->key());
   if (hoja_.EsTeclaDeSalida && hoja_.EsTeclaDeSalida(codigo)) {
     hoja_.teclaEditor(codigo);
     refrescar();

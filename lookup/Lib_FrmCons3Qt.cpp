@@ -1,5 +1,7 @@
 #include "lookup/Lib_FrmCons3Qt.h"
 
+#include "platform/UiQt.h"
+
 #include "platform/Kit.h"
 
 #include <QApplication>
@@ -20,74 +22,11 @@
 
 namespace zv::lookup {
 
-int codigoTeclaVB(int teclaQt, Qt::KeyboardModifiers modificadores) {
-  const bool teclado = modificadores.testFlag(Qt::KeypadModifier);
-  if (teclaQt >= Qt::Key_A && teclaQt <= Qt::Key_Z)
-    return 65 + (teclaQt - Qt::Key_A);
-  if (teclaQt >= Qt::Key_0 && teclaQt <= Qt::Key_9)
-    return (teclado ? 96 : 48) + (teclaQt - Qt::Key_0);
-  if (teclaQt >= Qt::Key_F1 && teclaQt <= Qt::Key_F24)
-    return 112 + (teclaQt - Qt::Key_F1);
-  switch (teclaQt) {
-  case Qt::Key_Backspace:
-    return 8;
-  case Qt::Key_Tab:
-    return 9;
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    return 13;
-  case Qt::Key_Escape:
-    return 27;
-  case Qt::Key_Space:
-    return 32;
-  case Qt::Key_PageUp:
-    return 33;
-  case Qt::Key_PageDown:
-    return 34;
-  case Qt::Key_End:
-    return 35;
-  case Qt::Key_Home:
-    return 36;
-  case Qt::Key_Left:
-    return 37;
-  case Qt::Key_Up:
-    return 38;
-  case Qt::Key_Right:
-    return 39;
-  case Qt::Key_Down:
-    return 40;
-  case Qt::Key_Insert:
-    return 45;
-  case Qt::Key_Delete:
-    return 46;
-  case Qt::Key_Asterisk:
-    return teclado ? 106 : 0;
-  case Qt::Key_Plus:
-    return teclado ? 107 : 0;
-  case Qt::Key_Minus:
-    return teclado ? 109 : 0;
-  case Qt::Key_Period:
-    return teclado ? 110 : 0;
-  case Qt::Key_Slash:
-    return teclado ? 111 : 0;
-  default:
-    return 0;
-  }
-}
-
-int estadoShiftVB(Qt::KeyboardModifiers modificadores) {
-  return (modificadores.testFlag(Qt::ShiftModifier) ? 1 : 0) +
-         (modificadores.testFlag(Qt::ControlModifier) ? 2 : 0) + (modificadores.testFlag(Qt::AltModifier) ? 4 : 0);
-}
 
 namespace {
 
 // As the main window: 15 twips to a pixel at 96 dpi.
-constexpr int TwipsPorPixel = 15;
-
-QRect aPixeles(const ControlVentana &c) {
-  return QRect(c.Left / TwipsPorPixel, c.Top / TwipsPorPixel, c.Width / TwipsPorPixel, c.Height / TwipsPorPixel);
-}
+QRect aPixeles(const ControlVentana &c) { return zv::aPixeles(c.Left, c.Top, c.Width, c.Height); }
 
 // VB colours are &HBBGGRR.
 QColor colorVB(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
@@ -238,18 +177,18 @@ protected:
     if (evento->type() != QEvent::KeyPress)
       return QDialog::eventFilter(objeto, evento);
     auto *tecla = static_cast<QKeyEvent *>(evento);
-    const int codigo = codigoTeclaVB(tecla->key(), tecla->modifiers());
+    const int codigo = CodigoTeclaVb(tecla->key(), tecla->modifiers());
     if (codigo == 0)
       return false;
     focoEn(static_cast<QWidget *>(objeto));
-    return logica_.Tecla(codigo, estadoShiftVB(tecla->modifiers()));
+    return logica_.Tecla(codigo, EstadoShiftVb(tecla->modifiers()));
   }
 
   // Keys that reach the window itself (the focus on a button): F12 first.
   void keyPressEvent(QKeyEvent *evento) override {
-    int codigo = codigoTeclaVB(evento->key(), evento->modifiers());
+    int codigo = CodigoTeclaVb(evento->key(), evento->modifiers());
     if (codigo == vb::KeyF12) {
-      logica_.Form_KeyDown(codigo, estadoShiftVB(evento->modifiers()));
+      logica_.Form_KeyDown(codigo, EstadoShiftVb(evento->modifiers()));
       if (codigo == 0) {
         evento->accept();
         return;

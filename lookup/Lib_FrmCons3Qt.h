@@ -12,8 +12,4 @@ namespace zv::lookup {
 
 std::unique_ptr<VistaLista> crearVistaListaQt(Lib_FrmCons3 &logica);
 
-// The VB key code and shift state of a Qt key (0 when VB has no code for it).
-int codigoTeclaVB(int teclaQt, Qt::KeyboardModifiers modificadores);
-int estadoShiftVB(Qt::KeyboardModifiers modificadores);
-
 } // namespace zv::lookup

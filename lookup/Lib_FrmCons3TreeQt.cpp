@@ -1,5 +1,7 @@
 #include "lookup/Lib_FrmCons3TreeQt.h"
 
+#include "platform/UiQt.h"
+
 #include "platform/Ui.h"
 
 #include <QComboBox>
@@ -16,12 +18,6 @@
 namespace zv::lookup {
 
 namespace {
-
-constexpr int TwipsPorPixel = 15;
-
-QRect aPixeles(int left, int top, int width, int height) {
-  return QRect(left / TwipsPorPixel, top / TwipsPorPixel, width / TwipsPorPixel, height / TwipsPorPixel);
-}
 
 // The VB key code of a key the search box answers, 0 for any other.
 int codigoTecla(int tecla) {

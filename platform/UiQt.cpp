@@ -270,4 +270,68 @@ void UiQt::sendTab() {
   QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
 }
 
+QRect aPixeles(int left, int top, int width, int height) {
+  return QRect(left / TwipsPorPixel, top / TwipsPorPixel, width / TwipsPorPixel, height / TwipsPorPixel);
+}
+
+int CodigoTeclaVb(int teclaQt, Qt::KeyboardModifiers modificadores) {
+  const bool teclado = modificadores.testFlag(Qt::KeypadModifier);
+  if (teclaQt >= Qt::Key_A && teclaQt <= Qt::Key_Z)
+    return 65 + (teclaQt - Qt::Key_A);
+  if (teclaQt >= Qt::Key_0 && teclaQt <= Qt::Key_9)
+    return (teclado ? 96 : 48) + (teclaQt - Qt::Key_0);
+  if (teclaQt >= Qt::Key_F1 && teclaQt <= Qt::Key_F24)
+    return 112 + (teclaQt - Qt::Key_F1);
+  switch (teclaQt) {
+  case Qt::Key_Backspace:
+    return 8;
+  case Qt::Key_Tab:
+    return 9;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return 13;
+  case Qt::Key_Escape:
+    return 27;
+  case Qt::Key_Space:
+    return 32;
+  case Qt::Key_PageUp:
+    return 33;
+  case Qt::Key_PageDown:
+    return 34;
+  case Qt::Key_End:
+    return 35;
+  case Qt::Key_Home:
+    return 36;
+  case Qt::Key_Left:
+    return 37;
+  case Qt::Key_Up:
+    return 38;
+  case Qt::Key_Right:
+    return 39;
+  case Qt::Key_Down:
+    return 40;
+  case Qt::Key_Insert:
+    return 45;
+  case Qt::Key_Delete:
+    return 46;
+  case Qt::Key_Asterisk:
+    return teclado ? 106 : 0;
+  case Qt::Key_Plus:
+    return teclado ? 107 : 0;
+  case Qt::Key_Minus:
+    return teclado ? 109 : 0;
+  case Qt::Key_Period:
+    return teclado ? 110 : 0;
+  case Qt::Key_Slash:
+    return teclado ? 111 : 0;
+  default:
+    return 0;
+  }
+}
+
+int EstadoShiftVb(Qt::KeyboardModifiers modificadores) {
+  return (modificadores.testFlag(Qt::ShiftModifier) ? 1 : 0) +
+         (modificadores.testFlag(Qt::ControlModifier) ? 2 : 0) + (modificadores.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
 } // namespace zv

@@ -6,10 +6,22 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRect>
 
 class QWidget;
 
 namespace zv {
+
+// The windows are laid out in twips; at the 96 dots per inch they were made
+// for, 15 twips make a pixel.
+constexpr int TwipsPorPixel = 15;
+QRect aPixeles(int left, int top, int width, int height);
+
+// The VB key code of a Qt key, 0 when it has none; with the keypad modifier,
+// digits and operators get the keypad's own codes (96 to 111).
+int CodigoTeclaVb(int teclaQt, Qt::KeyboardModifiers modificadores = {});
+// The VB shift state: 1 Shift, 2 Ctrl, 4 Alt, added up.
+int EstadoShiftVb(Qt::KeyboardModifiers modificadores);
 
 class UiQt : public UiServices {
 public:

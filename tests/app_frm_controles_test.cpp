@@ -1,4 +1,5 @@
 #include "app/FrmDIZavadodare.h"
+#include "platform/UiQt.h"
 #include "support/AplicacionQt.h"
 #include "support/FakeSistema.h"
 #include "support/ScriptedUi.h"
@@ -95,16 +96,16 @@ TEST_F(Controles, LasTeclasPasanPrimeroPorLaBarra) {
 }
 
 TEST_F(Controles, CodigosDeTecla) {
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_F1), 112);
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_F12), 123);
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_Return), 13);
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_Enter), 13);
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_Escape), 27);
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_Down), 40);
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_A), 65);
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_9), 57);
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_Delete), 46);
-  EXPECT_EQ(FrmDIZavadodare::CodigoTeclaVb(Qt::Key_Shift), 0);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_F1), 112);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_F12), 123);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_Return), 13);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_Enter), 13);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_Escape), 27);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_Down), 40);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_A), 65);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_9), 57);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_Delete), 46);
+  EXPECT_EQ(zv::CodigoTeclaVb(Qt::Key_Shift), 0);
 }
 
 TEST_F(Controles, DecoraVentanaPoneElEstiloDeLaBarra) {

@@ -4,6 +4,7 @@
 #include "lookup/Lib_FrmCons3Qt.h"
 #include "lookup/OpcionesConsulta.h"
 #include "lookup_lista_entorno.h"
+#include "platform/UiQt.h"
 #include "support/AplicacionQt.h"
 
 #include <QComboBox>
@@ -181,9 +182,9 @@ TEST(TeclasQt, CodigosVB) {
                {Qt::Key_Escape, {}, 27},    {Qt::Key_Insert, {}, 45},           {Qt::Key_Delete, {}, 46},
                {Qt::Key_PageDown, {}, 34},  {Qt::Key_Period, {}, 0},            {Qt::Key_Period, Qt::KeypadModifier, 110}};
   for (const Caso &c : casos)
-    EXPECT_EQ(lookup::codigoTeclaVB(c.tecla, c.mod), c.codigo) << c.tecla;
-  EXPECT_EQ(lookup::estadoShiftVB(Qt::ShiftModifier), 1);
-  EXPECT_EQ(lookup::estadoShiftVB(Qt::ShiftModifier | Qt::ControlModifier), 3);
+    EXPECT_EQ(zv::CodigoTeclaVb(c.tecla, c.mod), c.codigo) << c.tecla;
+  EXPECT_EQ(zv::EstadoShiftVb(Qt::ShiftModifier), 1);
+  EXPECT_EQ(zv::EstadoShiftVb(Qt::ShiftModifier | Qt::ControlModifier), 3);
 }
 
 } // namespace
