@@ -15,12 +15,7 @@ using namespace zv;
 
 namespace {
 
-QComboBox *caja(QWidget *ventana, int indice) {
-  for (QComboBox *c : ventana->findChildren<QComboBox *>("CmbSearch"))
-    if (c->property("Index").toInt() == indice)
-      return c;
-  return nullptr;
-}
+QComboBox *caja(QWidget *ventana, int indice) { return test::cajaBusqueda(ventana, indice); }
 
 class Consultar : public test::VentanaDemo {
 protected:

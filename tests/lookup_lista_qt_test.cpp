@@ -23,12 +23,7 @@ namespace {
 
 using test::cuandoSeMuestre;
 
-QComboBox *caja(QWidget *ventana, int indice) {
-  for (QComboBox *c : ventana->findChildren<QComboBox *>("CmbSearch"))
-    if (c->property("Index").toInt() == indice)
-      return c;
-  return nullptr;
-}
+QComboBox *caja(QWidget *ventana, int indice) { return test::cajaBusqueda(ventana, indice); }
 
 class ListaQt : public test::ListaDemo {
 protected:

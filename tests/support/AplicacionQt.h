@@ -3,6 +3,7 @@
 // a test environment once all tests have run, before static destruction, so
 // that Qt's own globals are still alive when it goes.
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +57,15 @@ inline void cuandoSeMuestre(std::function<void(QWidget *)> accion) {
     }
   };
   QTimer::singleShot(0, [intento] { (*intento)(300); });
+}
+
+// The search box over column `indice` of a lookup window: every box is a
+// "CmbSearch" whose element number is its property "Index".
+inline QComboBox *cajaBusqueda(QWidget *ventana, int indice) {
+  for (QComboBox *c : ventana->findChildren<QComboBox *>(QStringLiteral("CmbSearch")))
+    if (c->property("Index").toInt() == indice)
+      return c;
+  return nullptr;
 }
 
 } // namespace zv::test
