@@ -8,6 +8,7 @@
 #include "platform/sqlite/ConexionSqlite.h"
 #include "platform/sqlite/Intercalacion.h"
 #include "platform/sqlite/TsqlTraductor.h"
+#include "support/BaseTemporal.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,23 +149,11 @@ TEST(SqliteComparacionReglas, AConnectionReplacesSqliteOwnNocaseAndLike) {
 
 const QString kCadena = QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database=PRUEBA;UId=sa;Pwd=;");
 
-class SqliteComparacion : public ::testing::Test {
+class SqliteComparacion : public test::BaseTemporal {
 protected:
-  QTemporaryDir dir;
-  ProviderConfig config;
-  std::unique_ptr<ConexionSqlite> cn;
+  void SetUp() override { crear(QStringLiteral("PRUEBA"), kCadena); }
 
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    config.dataFolder = dir.path();
-    cn = std::make_unique<ConexionSqlite>(config);
-    cn->open(QStringLiteral("Server=SQLITE"));
-    cn->execute(QStringLiteral("CREATE DATABASE PRUEBA"));
-    cn->close();
-    cn->open(kCadena);
-  }
-
-  QString archivo() const { return dir.filePath(QStringLiteral("PRUEBA.sqlite")); }
+  QString archivo() const { return BaseTemporal::archivo(QStringLiteral("PRUEBA")); }
 
   // The rows of a batch as "a|b" texts joined by ", ", or "error N".
   QString resultado(const QString &sql) {

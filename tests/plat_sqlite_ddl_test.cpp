@@ -3,6 +3,7 @@
 #include "platform/Proveedores.h"
 #include "platform/sqlite/ConexionSqlite.h"
 #include "platform/sqlite/TsqlTraductor.h"
+#include "support/BaseTemporal.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,20 +16,10 @@ using zv::sqlite::ConexionSqlite;
 
 namespace {
 
-class SqliteDdl : public ::testing::Test {
+class SqliteDdl : public test::BaseTemporal {
 protected:
-  QTemporaryDir dir;
-  ProviderConfig config;
-  std::unique_ptr<ConexionSqlite> cn;
-
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    config.dataFolder = dir.path();
-    cn = std::make_unique<ConexionSqlite>(config);
-    cn->open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;UId=sa;Pwd=;"));
-    cn->execute(QStringLiteral("CREATE DATABASE DEMO"));
-    cn->close();
-    cn->open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =DEMO;UId=DEMO;Pwd=DEMO;"));
+    crear(QStringLiteral("DEMO"), QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =DEMO;UId=DEMO;Pwd=DEMO;"));
   }
 
   // Runs a statement straight on the file, outside the engine.

@@ -3,6 +3,7 @@
 // entries and the comparison rules for codes.
 #include "platform/Proveedores.h"
 #include "platform/sqlite/ConexionSqlite.h"
+#include "support/BaseTemporal.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -71,20 +72,10 @@ const QString kLote = QStringLiteral(
     "\r\n COMMIT TRANSACTION"
     "\r\n alter table mv_asientos enable trigger all ");
 
-class SqliteLote : public ::testing::Test {
+class SqliteLote : public test::BaseTemporal {
 protected:
-  QTemporaryDir dir;
-  ProviderConfig config;
-  std::unique_ptr<ConexionSqlite> cn;
-
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    config.dataFolder = dir.path();
-    cn = std::make_unique<ConexionSqlite>(config);
-    cn->open(QStringLiteral("Server=SQLITE"));
-    cn->execute(QStringLiteral("CREATE DATABASE DEMO"));
-    cn->close();
-    cn->open(kCadena);
+    ASSERT_NO_FATAL_FAILURE(crear(QStringLiteral("DEMO"), kCadena));
     cn->execute(kEsquema);
     cn->execute(kDatos);
   }
