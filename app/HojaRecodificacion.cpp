@@ -387,6 +387,10 @@ void HojaRecodificacion::txtedit_KeyDown(int &keyCode, int) {
 
 void HojaRecodificacion::CmdConsultar(const std::function<QString()> &consulta) {
   ControlActivo = &txtedit;
+  // A closed editor takes the current cell's rules, as it would on opening
+  // there: right after the start no cell event has set them yet.
+  if (!txtedit.Visible)
+    textpropiedades(txtedit, MSFlexGrid1.Col());
   if (txtedit.Tag.trimmed().isEmpty())
     return;
   const QString codigo = consulta ? consulta().trimmed() : QString();

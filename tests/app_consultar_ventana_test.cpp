@@ -34,7 +34,6 @@ protected:
     m.FijarMascaras(global->principal().gConnString, true, QDir(demo.carpeta()).filePath("consultas.zvq"));
     m.GrabarCatalogo();
     frm->show();
-    hoja().darFocoGrilla();
   }
   void TearDown() override {
     frm.reset();
