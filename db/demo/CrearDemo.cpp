@@ -770,7 +770,7 @@ const Modelo Modelos[] = {
 
 // ---------------------------------------------------------------------------
 
-QString sqlTexto(const QString &s) { return QLatin1Char('\'') + QString(s).replace('\'', "''") + '\''; }
+QString sqlTexto(const QString &s) { return QLatin1Char('\'') + ado::escapeApostrophes(s) + QLatin1Char('\''); }
 QString sqlTexto(const char *s) { return sqlTexto(QString::fromUtf8(s)); }
 QString sqlNulo(const QString &s) { return s.isEmpty() ? QStringLiteral("NULL") : sqlTexto(s); }
 

@@ -1,5 +1,7 @@
 #include "platform/sqlite/TsqlTraductor.h"
 
+#include "platform/Ado.h"
+
 #include <QHash>
 #include <QSet>
 #include <stdexcept>
@@ -29,12 +31,7 @@ QString quoteString(const QString &value) {
   QString r;
   r.reserve(value.size() + 2);
   r += QLatin1Char('\'');
-  if (value.contains(QLatin1Char('\''))) {
-    QString v = value;
-    r += v.replace(QLatin1Char('\''), QStringLiteral("''"));
-  } else {
-    r += value;
-  }
+  r += ado::escapeApostrophes(value);
   r += QLatin1Char('\'');
   return r;
 }
