@@ -55,7 +55,10 @@ QString decodificar(const QByteArray &bytes) {
   return out;
 }
 
-QByteArray codificar(const QString &texto) {
+bool enCodigo(char32_t caracter) { return caracter == U'?' || byteDe(caracter) != '?'; }
+
+QByteArray codificar(const QString &textoOriginal) {
+  const QString texto = textoOriginal.normalized(QString::NormalizationForm_C);
   QByteArray out;
   out.reserve(texto.size());
   for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -66,6 +69,25 @@ QByteArray codificar(const QString &texto) {
       continue;
     }
     out.append(byteDe(c.unicode()));
+  }
+  return out;
+}
+
+QString conReferenciasHtml(const QString &textoOriginal) {
+  const QString texto = textoOriginal.normalized(QString::NormalizationForm_C);
+  QString out;
+  out.reserve(texto.size());
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    const QChar c = texto.at(i);
+    char32_t punto = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+      punto = QChar::surrogateToUcs4(c, texto.at(++i));
+    else if (c.isSurrogate())
+      punto = QChar::ReplacementCharacter; // half a pair names no character
+    if (enCodigo(punto))
+      out.append(c);
+    else
+      out += QStringLiteral("&#%1;").arg(quint32(punto));
   }
   return out;
 }

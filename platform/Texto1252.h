@@ -1,7 +1,9 @@
 #pragma once
 // Text files in the Windows "ANSI" code page (Windows-1252), read and written
 // by lines. A line ends in CR, CR LF or LF when read; writing uses the line
-// end the caller gives. Characters outside the code page are written as "?".
+// end the caller gives. Texts are composed (Unicode NFC) before they are
+// encoded, so that a letter typed with a combining accent keeps its accent;
+// characters still outside the code page are written as "?".
 // Failures throw AppError with the numbers of the file statements: 53 (file
 // not found), 75 (path or file access error).
 #include "platform/AppError.h"
@@ -19,6 +21,13 @@ constexpr long ErrAccesoArchivo = 75;
 
 QString decodificar(const QByteArray &bytes);
 QByteArray codificar(const QString &texto);
+
+// Whether the code page holds the character.
+bool enCodigo(char32_t caracter);
+// For HTML pages written in the code page: the text composed (NFC), with each
+// character the code page lacks as a character reference "&#N;" (N decimal)
+// instead of "?". A text the code page holds comes back unchanged.
+QString conReferenciasHtml(const QString &texto);
 
 // Splits a text at CR, CR LF and LF. A final line end adds no empty line;
 // an empty text has no lines.
