@@ -32,25 +32,28 @@ void GeneraTestigo(HojaRecodificacion &hoja, const QString &archivo, const QStri
   const QChar q = u'"';
   texto1252::Escritor f;
   f.abrir(archivo, false, QStringLiteral("\r\n"));
-  f.escribirLinea("<html>");
-  f.escribirLinea("");
-  f.escribirLinea("</head>");
-  f.escribirLinea("");
-  f.escribirLinea("<body background=" + QString(q) + carpetaPrograma + "/" + "stone.jpg" + q + " text=" + q +
-                  "navy" + q + ">");
-  f.escribirLinea("<br>");
-  f.escribirLinea("<H1 ALIGN = CENTER>" + tituloVentana + "</H1>");
-  f.escribirLinea("<HR>");
-  f.escribirLinea("<br>");
-  f.escribirLinea("<br>");
-  f.escribirLinea("<TABLE Border=2 ALIGN = CENTER>");
-  f.escribirLinea("<TR>");
+  // Descriptions may come with combining accents or characters the code page
+  // lacks; the browser should show them, not "?".
+  auto escribirLinea = [&f](const QString &linea) { f.escribirLinea(texto1252::conReferenciasHtml(linea)); };
+  escribirLinea("<html>");
+  escribirLinea("");
+  escribirLinea("</head>");
+  escribirLinea("");
+  escribirLinea("<body background=" + QString(q) + carpetaPrograma + "/" + "stone.jpg" + q + " text=" + q +
+                "navy" + q + ">");
+  escribirLinea("<br>");
+  escribirLinea("<H1 ALIGN = CENTER>" + tituloVentana + "</H1>");
+  escribirLinea("<HR>");
+  escribirLinea("<br>");
+  escribirLinea("<br>");
+  escribirLinea("<TABLE Border=2 ALIGN = CENTER>");
+  escribirLinea("<TR>");
 
   Grilla &g = hoja.MSFlexGrid1;
   const QString espacios = EspaciosHTML(6);
   for (int c = 0; c < g.Cols(); ++c)
-    f.escribirLinea("<TH bgcolor = " + QString(q) + "yellow" + q + ">" + espacios +
-                    sinBlancos(g.TextMatrix(0, c)) + espacios);
+    escribirLinea("<TH bgcolor = " + QString(q) + "yellow" + q + ">" + espacios +
+                  sinBlancos(g.TextMatrix(0, c)) + espacios);
 
   for (int r = 1; r < g.Rows(); ++r) {
     hoja.setRow(r);
@@ -60,12 +63,12 @@ void GeneraTestigo(HojaRecodificacion &hoja, const QString &archivo, const QStri
       const QString texto = sinBlancos(g.Text());
       linea += "<TD>" + (texto.isEmpty() ? QStringLiteral("&nbsp") : texto);
     }
-    f.escribirLinea(linea);
+    escribirLinea(linea);
   }
 
-  f.escribirLinea("</TABLE>");
-  f.escribirLinea("</BODY>");
-  f.escribirLinea("</HTML>");
+  escribirLinea("</TABLE>");
+  escribirLinea("</BODY>");
+  escribirLinea("</HTML>");
   f.cerrar();
 }
 
@@ -73,7 +76,15 @@ void AbreDocumento(UiServices &ui, const QString &archivo, bool oculto) {
   QString nombre = archivo;
   if (!nombre.contains(u'"') && nombre.contains(u' '))
     nombre = u'"' + nombre + u'"';
-  ui.openDocument(nombre, oculto ? 0 : 6);
+  if (ui.openDocument(nombre, oculto ? 0 : 6))
+    return;
+  // Without an application for the page the operator would not know that the
+  // witness exists at all.
+  ui.msgBox(
+      QStringLiteral("No se pudo abrir el testigo: el escritorio no tiene una aplicación para este tipo de "
+                     "archivo.\r\nEl testigo quedó guardado en:\r\n%1")
+          .arg(archivo),
+      vb::OKOnly | vb::Information, QStringLiteral("Aviso al operador"));
 }
 
 } // namespace zv::app
