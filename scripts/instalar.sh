@@ -3,7 +3,8 @@
 set -euo pipefail
 paquetes=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           libgl-dev libsqlite3-dev sqlite3 unixodbc unixodbc-dev libsqliteodbc
-          libgtest-dev googletest libgmock-dev xvfb)
+          libgtest-dev googletest libgmock-dev xvfb
+          qt6-translations-l10n)
 faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltan+=("$p")
