@@ -6,8 +6,10 @@
 #include "db/demo/CrearDemo.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -15,11 +17,13 @@ namespace zv::app {
 
 namespace {
 
-const char *const Uso = "uso: recodificador --crear-demo CARPETA [--asientos N]\n"
+const char *const Uso = "uso: recodificador --help\n"
+                        "     recodificador --crear-demo CARPETA [--asientos N]\n"
                         "     recodificador --lote ARCHIVO [--solo-sql] [--fusionar] [--testigo SALIDA.htm] "
                         "\"@Server=...;@DbName=...;@Usuario=...;@UsuarioLogeado=...;@Password=...;\"\n"
                         "     recodificador \"@Server=...;@DbName=...;@Usuario=...;@UsuarioLogeado=...;"
-                        "@Password=...;\"\n";
+                        "@Password=...;\"\n"
+                        "     recodificador   (sin datos de conexion: los pide el dialogo de acceso)\n";
 
 void escribir(std::FILE *f, const QString &texto) {
   const QByteArray b = texto.toUtf8();
@@ -96,27 +100,61 @@ int arranqueNormal(int argc, char **argv) { return EjecutarPrograma(argc, argv);
 
 } // namespace
 
+ModoArranque ElegirModo(const QStringList &args) {
+  if (args.isEmpty())
+    return ModoArranque::Ventana;
+  const QString &primero = args.first();
+  if (primero == QLatin1String("--help"))
+    return ModoArranque::Ayuda;
+  if (primero == QLatin1String("--crear-demo"))
+    return ModoArranque::CrearDemo;
+  if (primero == QLatin1String("--lote"))
+    return ModoArranque::Lote;
+  for (const QString &a : args)
+    if (a.startsWith(QLatin1String("--")))
+      return ModoArranque::Incorrecto;
+  return ModoArranque::Ventana;
+}
+
+bool InstalarTraduccionQt(QCoreApplication &aplicacion) {
+  // Owned by the application, so that it lives as long as the texts it gives.
+  auto *traductor = new QTranslator(&aplicacion);
+  if (!traductor->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete traductor;
+    return false;
+  }
+  return QCoreApplication::installTranslator(traductor);
+}
+
 int principal(int argc, char **argv) {
   QCoreApplication::setApplicationName(QStringLiteral("recodificador"));
   QStringList args;
   for (int i = 1; i < argc; ++i)
     args << QString::fromLocal8Bit(argv[i]);
 
-  if (!args.isEmpty() && args.first() == QLatin1String("--crear-demo")) {
+  switch (ElegirModo(args)) {
+  case ModoArranque::Ayuda:
+    std::fputs(Uso, stdout);
+    std::fflush(stdout);
+    return 0;
+  case ModoArranque::CrearDemo: {
     QCoreApplication app(argc, argv);
     return crearDemo(args);
   }
-  if (!args.isEmpty() && args.first() == QLatin1String("--lote")) {
+  case ModoArranque::Lote: {
     QString motivo;
     if (!LeerOpcionesLote(args, motivo))
       return usoIncorrecto(motivo);
     return ModoLote(argc, argv, args);
   }
-  if (args.isEmpty())
+  case ModoArranque::Incorrecto:
+    for (const QString &a : args)
+      if (a.startsWith(QLatin1String("--")))
+        return usoIncorrecto(QStringLiteral("opción desconocida: %1").arg(a));
     return usoIncorrecto(QString());
-  for (const QString &a : args)
-    if (a.startsWith(QLatin1String("--")))
-      return usoIncorrecto(QStringLiteral("opción desconocida: %1").arg(a));
+  case ModoArranque::Ventana:
+    break;
+  }
   return arranqueNormal(argc, argv);
 }
 

@@ -113,7 +113,6 @@ TEST_F(CrearDemoTest, UsoIncorrecto) {
     const char *enElMensaje;
   };
   const Caso casos[] = {
-      {{}, "uso:"},
       {{"--crear-demo"}, "falta la carpeta"},
       {{"--crear-demo", "X", "--asientos"}, "falta la cantidad"},
       {{"--crear-demo", "X", "--asientos", "abc"}, "abc"},
@@ -122,6 +121,7 @@ TEST_F(CrearDemoTest, UsoIncorrecto) {
       {{"--crear-demo", "X", "Y"}, "sobra"},
       {{"--crear-demo", "X", "--otra"}, "--otra"},
       {{"--desconocida"}, "--desconocida"},
+      {{"@Server=X;", "--otra"}, "--otra"},
   };
   for (const Caso &k : casos) {
     QStringList args = k.args;
@@ -135,6 +135,15 @@ TEST_F(CrearDemoTest, UsoIncorrecto) {
     EXPECT_TRUE(c.err.contains("uso:")) << c.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(carpeta("X"))) << args.join(' ').toStdString();
   }
+}
+
+// The usage asked for is an answer, not a mistake: on standard output, exit 0.
+TEST_F(CrearDemoTest, AyudaMuestraElUsoYTerminaBien) {
+  const Corrida c = correr({"--help"});
+  EXPECT_EQ(c.estado, 0);
+  EXPECT_TRUE(c.out.startsWith("uso:")) << c.out.toStdString();
+  EXPECT_TRUE(c.out.contains("--crear-demo")) << c.out.toStdString();
+  EXPECT_TRUE(c.err.isEmpty()) << c.err.toStdString();
 }
 
 } // namespace
