@@ -3,6 +3,7 @@
 #include "app/CampoValida.h"
 #include "app/HojaQt.h"
 #include "app/ImportacionPares.h"
+#include "app/Principal.h"
 #include "platform/PlanillaTabla.h"
 
 #include "lookup/Lib_ClsCons3.h"
@@ -315,7 +316,11 @@ void FrmDIZavadodare::closeEvent(QCloseEvent *evento) {
 
 int EjecutarPrograma(int argc, char **argv) {
   QApplication aplicacion(argc, argv);
-  aplicacion.setApplicationDisplayName(FrmDIZavadodare::Titulo());
+  // Qt's own texts (standard buttons, file dialogs, context menus) in Spanish.
+  InstalarTraduccionQt(aplicacion);
+  // Not the application's display name: Qt would append it to every window
+  // title. Boxes without a title of their own take the program's.
+  UiQt::ponerTituloPrograma(FrmDIZavadodare::Titulo());
   SistemaReal sistema(argc, argv);
   UiQt ui;
   db::EntornoDB entorno(ui, sistema,

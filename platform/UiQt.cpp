@@ -130,9 +130,20 @@ QString UiQt::captionFor(QMessageBox::StandardButton button) {
   }
 }
 
+namespace {
+QString &tituloPrograma() {
+  static QString titulo;
+  return titulo;
+}
+} // namespace
+
+void UiQt::ponerTituloPrograma(const QString &titulo) { tituloPrograma() = titulo; }
+
 QString UiQt::titleOrApplication(const QString &title) {
   if (!title.isEmpty())
     return title;
+  if (!tituloPrograma().isEmpty())
+    return tituloPrograma();
   QString app = QGuiApplication::applicationDisplayName();
   return app.isEmpty() ? QCoreApplication::applicationName() : app;
 }

@@ -51,8 +51,11 @@ public:
   static QString qtFilter(const QString &filter);
   // The name with the default extension (".htm" or "htm") when it has none.
   static QString withDefaultExtension(const QString &fileName, const QString &extension);
-  // The title, or the application's title when empty.
+  // The title, or the program's title when empty.
   static QString titleOrApplication(const QString &title);
+  // The program's title for boxes given none. Kept here and not as Qt's
+  // application display name, which Qt appends to every window title.
+  static void ponerTituloPrograma(const QString &titulo);
 
 private:
   QWidget *owner() const;
