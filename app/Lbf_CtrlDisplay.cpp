@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -54,7 +55,7 @@ QList<QImage> Lbf_CtrlDisplay::dibujarCuadros(const QSize &tamano) {
 }
 
 Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("Lbf_CtrlDisplay"));
   setWindowTitle(QStringLiteral("Procesando Datos"));
   setFixedSize(desdeTwips(0, 0, 7845, 2790).size());
@@ -97,6 +98,8 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget *parent)
 
   Form_Load();
   timer1_->start();
+  // Modal windows of the program are seen as they come and go.
+  qApp->installEventFilter(this);
 }
 
 Lbf_CtrlDisplay::~Lbf_CtrlDisplay() = default;
@@ -150,9 +153,16 @@ void Lbf_CtrlDisplay::ponerTitulo(const QString &titulo) { setWindowTitle(titulo
 
 void Lbf_CtrlDisplay::ponerCancelarVisible(bool visible) { cmdDisplayCancelar_->setVisible(visible); }
 
-void Lbf_CtrlDisplay::mostrar() { show(); }
+void Lbf_CtrlDisplay::mostrar() {
+  presencia_.abierto = true;
+  presencia_.hayModal = hayModalVisible();
+  aplicarPresencia();
+}
 
-void Lbf_CtrlDisplay::ocultar() { hide(); }
+void Lbf_CtrlDisplay::ocultar() {
+  presencia_.abierto = false;
+  aplicarPresencia();
+}
 
 void Lbf_CtrlDisplay::ponerLinea(int indice, const QString &texto) {
   QLabel *l = LblCtrol(indice);
@@ -170,13 +180,49 @@ QString Lbf_CtrlDisplay::leyendaCancelar() const { return cmdDisplayCancelar_->t
 void Lbf_CtrlDisplay::ceder() { QCoreApplication::processEvents(); }
 
 void Lbf_CtrlDisplay::ponerSiempreVisible(bool siempre) {
-  // Changing the flags of a window hides it: bring it back where it was.
-  const bool visible = isVisible();
-  const QRect antes = geometry();
-  setWindowFlag(Qt::WindowStaysOnTopHint, siempre);
-  setGeometry(antes);
-  if (visible)
-    show();
+  presencia_.siempreVisible = siempre;
+  aplicarPresencia();
+}
+
+void Lbf_CtrlDisplay::aplicarPresencia() {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != presencia_.encima()) {
+    // Changing the flags of a window hides it: it is shown again below,
+    // where it was, if it is to be seen.
+    const QRect antes = geometry();
+    setWindowFlag(Qt::WindowStaysOnTopHint, presencia_.encima());
+    setGeometry(antes);
+  }
+  if (isVisible() != presencia_.visible())
+    setVisible(presencia_.visible());
+}
+
+bool Lbf_CtrlDisplay::hayModalVisible() const {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w != this && w->isModal() && w->isVisible())
+      return true;
+  return false;
+}
+
+bool Lbf_CtrlDisplay::eventFilter(QObject *objeto, QEvent *evento) {
+  switch (evento->type()) {
+  case QEvent::Show:
+  case QEvent::Hide:
+  case QEvent::WindowBlocked:
+  case QEvent::WindowUnblocked: {
+    auto *w = qobject_cast<QWidget *>(objeto);
+    if (w && w->isWindow() && (w == this || w->isModal())) {
+      const bool hay = hayModalVisible();
+      if (hay != presencia_.hayModal) {
+        presencia_.hayModal = hay;
+        aplicarPresencia();
+      }
+    }
+    break;
+  }
+  default:
+    break;
+  }
+  return QWidget::eventFilter(objeto, evento);
 }
 
 } // namespace zv::app

@@ -7,8 +7,11 @@
 // 7845 x 2790 twips = 523 x 186 px. The lines are the control array
 // LblCtrol(0..2): object names "LblCtrol0".."LblCtrol2", each with the
 // dynamic property "Index". The window is a tool window with a title bar
-// (which shows the notice's title) and no close button, topmost, with
-// opacity 200/255 where the windowing system supports it.
+// (which shows the notice's title) and no close button, with opacity 200/255
+// where the windowing system supports it. It is topmost only when
+// Siempre_Visible asks for it, and it never covers a modal window of the
+// program: while one is up (the access dialog, a message box) the notice
+// stays hidden, and it comes back when the last one goes.
 #include "app/Dll_Display.h"
 
 #include <QImage>
@@ -20,6 +23,16 @@ class QPushButton;
 class QTimer;
 
 namespace zv::app {
+
+// Whether the notice shows and whether it stays above other windows, from
+// what its owner asked and whether a modal window of the program is up.
+struct PresenciaAviso {
+  bool abierto = false;        // shown by its owner and not hidden since
+  bool siempreVisible = false; // topmost asked through Siempre_Visible
+  bool hayModal = false;       // a modal window of the program is shown
+  bool visible() const { return abierto && !hayModal; }
+  bool encima() const { return siempreVisible; }
+};
 
 class Lbf_CtrlDisplay : public QWidget, public VistaAviso {
   Q_OBJECT
@@ -50,6 +63,8 @@ public:
   QPushButton *CmdDisplayCancelar() const { return cmdDisplayCancelar_; }
   QTimer *Timer1() const { return timer1_; }
 
+  const PresenciaAviso &presencia() const { return presencia_; }
+
   // The frame counter (0..11 between ticks) and the frame shown (1..12).
   qint16 contador() const { return contador_; }
   int cuadroMostrado() const { return cuadroMostrado_; }
@@ -66,9 +81,14 @@ public slots:
 
 protected:
   void closeEvent(QCloseEvent *evento) override;
+  // Watches the program's windows for modal ones being shown or hidden.
+  bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
   void Form_Load();
+  // Brings the window in line with presencia_.
+  void aplicarPresencia();
+  bool hayModalVisible() const;
   void mostrarCuadro(int numero);
 
   QLabel *lblCtrol_[3] = {};
@@ -78,6 +98,7 @@ private:
   QTimer *timer1_ = nullptr;
   qint16 contador_ = 0;
   int cuadroMostrado_ = 0;
+  PresenciaAviso presencia_;
 };
 
 } // namespace zv::app

@@ -83,7 +83,7 @@ TEST_F(VentanaTest, LoadCentresResetsTheCaptionShowsFrameOneAndSetsOpacity) {
   EXPECT_EQ(v.contador(), 0);
   EXPECT_TRUE(mismaImagen(v.Image1()->pixmap().toImage(), v.ImageList1().at(0)));
   EXPECT_EQ(qRound(v.windowOpacity() * 255), 200);
-  EXPECT_TRUE(v.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(v.windowFlags() & Qt::WindowStaysOnTopHint) << "topmost only when Siempre_Visible asks";
   EXPECT_TRUE(v.windowFlags() & Qt::Tool);
   EXPECT_FALSE(v.windowFlags() & Qt::WindowCloseButtonHint);
 }
