@@ -54,6 +54,27 @@ QList<QImage> Lbf_CtrlDisplay::dibujarCuadros(const QSize &tamano) {
   return cuadros;
 }
 
+namespace {
+// The frames supplied with the program (":/cuadros/cuadro01.png" to "12"),
+// fitted to the image control. Should one be missing from the build, the
+// notice still animates with the frames drawn here, and the gap is logged.
+QList<QImage> cuadrosDelPrograma(const QSize &tamano) {
+  QList<QImage> cuadros;
+  for (int n = 1; n <= Lbf_CtrlDisplay::kCuadros; ++n) {
+    const QString nombre = QStringLiteral(":/cuadros/cuadro%1.png").arg(n, 2, 10, QLatin1Char('0'));
+    QImage imagen(nombre);
+    if (imagen.isNull()) {
+      qWarning("Lbf_CtrlDisplay: falta el cuadro %s; se dibujan los cuadros", qPrintable(nombre));
+      return Lbf_CtrlDisplay::dibujarCuadros(tamano);
+    }
+    if (imagen.size() != tamano)
+      imagen = imagen.scaled(tamano, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    cuadros << imagen;
+  }
+  return cuadros;
+}
+} // namespace
+
 Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("Lbf_CtrlDisplay"));
@@ -84,7 +105,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget *parent)
   image1_ = new QLabel(this);
   image1_->setObjectName(QStringLiteral("Image1"));
   image1_->setGeometry(desdeTwips(3480, 1320, 1095, 975));
-  imageList1_ = dibujarCuadros(image1_->size());
+  imageList1_ = cuadrosDelPrograma(image1_->size());
 
   cmdDisplayCancelar_ = new QPushButton(QStringLiteral("&Cancelar "), this);
   cmdDisplayCancelar_->setObjectName(QStringLiteral("CmdDisplayCancelar"));
