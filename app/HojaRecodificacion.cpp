@@ -253,7 +253,7 @@ void HojaRecodificacion::EditKeyCode(Grilla &grilla, EditorCelda &edt, int keyCo
   switch (keyCode) {
   case vb::KeyReturn:
     t([&] { darFocoGrilla(); });
-    t([&] { ui_.doEvents(); });
+    t([&] { ceder(); });
     t([&] {
       if (grilla.Col() == 2) {
         if (grilla.Row() < grilla.Rows() - 1) {
@@ -274,7 +274,7 @@ void HojaRecodificacion::EditKeyCode(Grilla &grilla, EditorCelda &edt, int keyCo
     break;
   case vb::KeyUp:
     t([&] { darFocoGrilla(); });
-    t([&] { ui_.doEvents(); });
+    t([&] { ceder(); });
     t([&] {
       if (grilla.Row() > grilla.FixedRows())
         fila(grilla.Row() - 1);
@@ -282,7 +282,7 @@ void HojaRecodificacion::EditKeyCode(Grilla &grilla, EditorCelda &edt, int keyCo
     break;
   case vb::KeyDown:
     t([&] { darFocoGrilla(); });
-    t([&] { ui_.doEvents(); });
+    t([&] { ceder(); });
     t([&] {
       if (grilla.Row() < grilla.Rows() - 1) {
         fila(grilla.Row() + 1);
@@ -420,7 +420,15 @@ void HojaRecodificacion::txtedit_KeyPress(int &keyAscii) {
     keyAscii = 0;
 }
 
+void HojaRecodificacion::ceder() {
+  if (Repintar)
+    Repintar();
+  ui_.doEvents();
+}
+
 bool HojaRecodificacion::validar() {
+  if (Repintar)
+    Repintar();
   Bandera enCurso(validando_);
   HayError = validador_.CampoValida(*this, txtedit);
   return HayError;

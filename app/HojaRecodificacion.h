@@ -183,6 +183,13 @@ public:
   // Runs the validation on the editor and records HayError.
   bool validar();
 
+  // Brings the view up to date with the sheet; run before a validation (whose
+  // message must show the row it is about) and at every yield to the event
+  // loop, so that an import shows each line as it goes.
+  std::function<void()> Repintar;
+  // Yields once to the event loop, the view repainted first.
+  void ceder();
+
   // The consult command: `consulta` runs the account lookup and gives the
   // chosen code ("" when none); the code goes into the in-cell editor and is
   // confirmed as if typed and followed by Enter, so it is validated like any

@@ -28,7 +28,7 @@ void entrarCodigo(HojaRecodificacion &hoja, int col, const QString &codigo, Paso
 void cargar(HojaRecodificacion &hoja, const ParArchivo &par,
             const std::function<bool(const std::function<void()> &)> &paso) {
   entrarCodigo(hoja, 0, par.actual, paso);
-  paso([&] { hoja.ui().doEvents(); });
+  paso([&] { hoja.ceder(); });
   // A refused current code is overwritten by the next line in the same row.
   if (hoja.HayError)
     return;

@@ -16,6 +16,7 @@
 #include <QHash>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace zv::app {
 
@@ -47,6 +48,23 @@ public:
 private:
   Sistema &real_;
   QStringList conexion_;
+};
+
+// How far the run is, one line a pair on a terminal, among the run's
+// messages.
+class AvanceTerminal : public startup::Cartel {
+public:
+  void CartelInicio(const QString &, bool) override {}
+  void CartelMostrar(bool &Cancelado, const std::optional<QVariant> &L1, const std::optional<QVariant> &l2,
+                     const std::optional<QVariant> &l3) override {
+    Cancelado = false;
+    QStringList partes;
+    for (const auto *l : {&L1, &l2, &l3})
+      if (*l)
+        partes << (*l)->toString().trimmed();
+    error(partes.join(QStringLiteral(" · ")));
+  }
+  void CartelCerrar() override {}
 };
 
 // The access dialog cannot be answered here: the run ends instead.
@@ -264,6 +282,10 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   };
   motor.SoloGenerar = [&] { return op.soloSql; };
   motor.cartel = &cartel;
+  // Progress only where somebody watches it.
+  AvanceTerminal avance;
+  if (isatty(fileno(stderr)))
+    motor.progreso = &avance;
   motor.InformeVerificaCampos = [&](const AppError &e, const QString &rutina) {
     return global.AvisoError(e, std::nullopt, rutina);
   };

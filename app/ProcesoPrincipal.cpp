@@ -5,6 +5,8 @@
 #include "platform/ProtocoloError.h"
 #include "platform/Proveedores.h"
 
+#include <QDateTime>
+
 namespace zv::app {
 
 struct Lib_ClsRecodificacion::Paso {
@@ -244,6 +246,26 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
   return true;
 }
 
+QString Lib_ClsRecodificacion::TextoTiempo(qint64 ms) {
+  const qint64 s = ms / 1000;
+  const QString mmss = QStringLiteral("%1:%2").arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
+  return s >= 3600 ? QString::number(s / 3600) + QLatin1Char(':') + mmss : mmss;
+}
+
+bool Lib_ClsRecodificacion::avanzar(int numero, int total, const QString &codigo, const QString &descripcion) {
+  if (progreso) {
+    // Showing the progress yields to the event loop: a cancel pressed since
+    // the last pair is seen here.
+    bool cancelado = false;
+    progreso->CartelMostrar(cancelado, TextoPar(numero, total), codigo + QLatin1Char(' ') + descripcion,
+                            QStringLiteral("Tiempo transcurrido: ") +
+                                TextoTiempo(QDateTime::currentMSecsSinceEpoch() - inicio_));
+    if (cancelado)
+      cancelacion_ = true;
+  }
+  return !cancelacion_;
+}
+
 bool Lib_ClsRecodificacion::revisarTriggers(Trampa &t) {
   int apagados = 0;
   t([&] {
@@ -269,7 +291,23 @@ bool Lib_ClsRecodificacion::revisarTriggers(Trampa &t) {
 void Lib_ClsRecodificacion::ProcesoPrincipal() {
   resumen_ = {};
   generados_.clear();
-  Trampa t([this](const AppError &e) {
+  cancelacion_ = false;
+  corriendo_ = true;
+  bool progresoAbierto = false;
+  auto cerrarProgreso = [&] {
+    if (progresoAbierto && progreso)
+      ignorarFalla([&] { progreso->CartelCerrar(); });
+    progresoAbierto = false;
+  };
+  struct AlSalir {
+    std::function<void()> f;
+    ~AlSalir() { f(); }
+  } alSalir{[&] {
+    cerrarProgreso();
+    corriendo_ = false;
+  }};
+  Trampa t([this, &cerrarProgreso](const AppError &e) {
+    cerrarProgreso();
     if (cartel)
       ignorarFalla([&] { cartel->CartelCerrar(); });
     const int r = InformarError ? InformarError(e, QStringLiteral("ProcesoPrincipal")) : vb::Abort;
@@ -387,17 +425,55 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     return true;
   };
 
+  // How far the run is, and the operator's cancel, between two pairs.
+  const int total = int(pares.size());
+  int numero = 0;
+  if (progreso && total > 0 && !soloGenerar_) {
+    t([&] { progreso->CartelInicio(TituloProgreso(), true); });
+    if (!t)
+      return salir();
+    progresoAbierto = true;
+  }
+  inicio_ = QDateTime::currentMSecsSinceEpoch();
+  auto seguir = [&](const Paso &p, int cuantos) {
+    bool sigue = true;
+    t([&] { sigue = avanzar(numero + 1, total, p.par.act, p.descripcion); });
+    if (!sigue) {
+      resumen_.cancelado = true;
+      resumen_.sinProcesar = total - numero;
+    }
+    numero += cuantos;
+    return sigue && bool(t);
+  };
+
   if (!renumerar) {
-    for (const Paso &p : filas)
-      if (!(esPar(p) ? unPar(p) : noPar(p)))
+    for (const Paso &p : filas) {
+      if (!esPar(p)) {
+        if (!noPar(p))
+          return salir();
+        continue;
+      }
+      if (!seguir(p, 1)) {
+        if (!t)
+          return salir();
+        break;
+      }
+      if (!unPar(p))
         return salir();
+    }
   } else {
     for (const Paso &p : filas)
       if (!esPar(p) && !noPar(p))
         return salir();
     for (const GrupoRenumeracion &grupo : OrdenRenumeracion(pares)) {
+      const Paso &primero = filas[deFila[grupo.pasos.first().indice]];
+      if (!seguir(primero, grupo.ciclo ? int(grupo.pasos.size()) - 1 : 1)) {
+        if (!t)
+          return salir();
+        break;
+      }
       if (!grupo.ciclo) {
-        if (!unPar(filas[deFila[grupo.pasos.first().indice]]))
+        if (!unPar(primero))
           return salir();
         continue;
       }
@@ -425,6 +501,7 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
   }
   if (ParEnCurso)
     ParEnCurso(0);
+  cerrarProgreso();
 
   t([&] {
     if (CartelMostrar)

@@ -24,6 +24,8 @@ struct ResumenRecodificacion {
   int conError = 0;        // pairs whose batch failed or drew errors from the server
   bool abandonado = false; // an error answer ended the run before its end
   bool sinEjecutar = false; // the sheet check stopped the run before anything ran
+  bool cancelado = false;   // the operator stopped the run between two pairs
+  int sinProcesar = 0;      // pairs the cancel left untouched
 };
 
 class Lib_ClsRecodificacion {
@@ -44,6 +46,14 @@ public:
   // Told the sheet row of the pair about to be processed (0 once the pairs
   // are done), so that a caller can say which pair its messages are about.
   std::function<void(int fila)> ParEnCurso;
+  // Where the run shows how far it is ("Par 3 de 40", the code, the time
+  // since it began) and where the operator may cancel it; none: no progress.
+  startup::Cartel *progreso = nullptr;
+
+  // Stops the run before its next pair; the pair in progress ends as it
+  // would have.
+  void PedirCancelacion() { cancelacion_ = true; }
+  bool Corriendo() const { return corriendo_; }
 
   void ProcesoPrincipal();
   const ResumenRecodificacion &Resumen() const { return resumen_; }
@@ -79,6 +89,9 @@ public:
                           "programa o una ejecución interrumpida) y mientras lo estén los asientos no "
                           "actualizan los saldos.\r\n¿Desea habilitarlos y continuar? Con No no se procesa nada.");
   }
+  static QString TituloProgreso() { return QStringLiteral("Recodificando cuentas"); }
+  static QString TextoPar(int numero, int total) { return QStringLiteral("Par %1 de %2").arg(numero).arg(total); }
+  static QString TextoTiempo(qint64 ms);
   // The prefix of the temporary codes a cycle goes through.
   static QString PrefijoTemporal() { return QStringLiteral("~RENUM"); }
 
@@ -101,8 +114,14 @@ private:
   HojaRecodificacion &hoja_;
   db::DB_Dll &db_;
   kit::DialogoArchivo &dialogo_;
+  // Shows the progress before pair `numero`; false once the run is to stop.
+  bool avanzar(int numero, int total, const QString &codigo, const QString &descripcion);
+
   ResumenRecodificacion resumen_;
   bool ignorada_ = false; // a failure of the current pair was ignored
+  bool cancelacion_ = false;
+  bool corriendo_ = false;
+  qint64 inicio_ = 0; // when the pairs began, in ms since the epoch
   bool soloGenerar_ = false;
   // With only the SQL generated, what the earlier pairs of the run would
   // have done to the chart: code (upper case) -> exists.

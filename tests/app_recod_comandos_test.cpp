@@ -4,7 +4,10 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QFile>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using namespace zv;
 
@@ -131,6 +134,38 @@ TEST_F(Comandos, LaTeclaDeGrabarLlegaALaBarra) {
   ui.verify();
   EXPECT_EQ(tecla, 0);
   EXPECT_TRUE(hojaVacia());
+}
+
+TEST_F(Comandos, LaImportacionMuestraCadaLineaCuandoAvisa) {
+  QTemporaryDir dir;
+  const QString pares = dir.filePath("pares.txt");
+  QFile f(pares);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("1.1.01.001,1.1.01.901\r\n9.9.99,1.1.01.902\r\n");
+  f.close();
+  ui.expectMsg(QString::fromUtf8("El archivo debe tener el Codigo actual coma Codigo nuevo (2 campos separado por "
+                                 "coma (,) o punto y coma ( ; ) o tab)\r\n¿Realmente desea cargar un archivo?"),
+               vb::YesNo + vb::Question, "Aviso al Operador", vb::Yes);
+  FileDialogRequest abrir;
+  abrir.title = QString::fromUtf8("Importación de Archivos");
+  abrir.flag = true;
+  ui.expectFile(abrir, FileDialogResult{false, pares});
+  ui.expectMsg("El Codigo Informado no existe", vb::OKOnly + vb::Critical, "Aviso al operador", vb::OK);
+  // While the second line's message is up, the window shows the first
+  // line's pair and the refused code in the editor.
+  QString vistoFila1, vistoNuevo1, vistoEditor;
+  ui.onMessage = [&](const QString &texto, const QString &) {
+    if (texto != "El Codigo Informado no existe")
+      return;
+    vistoFila1 = frm->MSFlexGrid1->item(1, 0) ? frm->MSFlexGrid1->item(1, 0)->text() : QString();
+    vistoNuevo1 = frm->MSFlexGrid1->item(1, 2) ? frm->MSFlexGrid1->item(1, 2)->text() : QString();
+    vistoEditor = frm->txtedit->text();
+  };
+  frm->CmdBuscar_Click();
+  ui.verify();
+  EXPECT_EQ(vistoFila1, "1.1.01.001");
+  EXPECT_EQ(vistoNuevo1, "1.1.01.901");
+  EXPECT_EQ(vistoEditor, "9.9.99");
 }
 
 } // namespace

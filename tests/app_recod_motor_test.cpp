@@ -91,9 +91,23 @@ FileDialogRequest pedidoTestigo() {
 
 struct CartelPrueba : startup::Cartel {
   int cierres = 0;
-  void CartelInicio(const QString &, bool) override {}
-  void CartelMostrar(bool &, const std::optional<QVariant> &, const std::optional<QVariant> &,
-                     const std::optional<QVariant> &) override {}
+  QStringList inicios, lineas;
+  int cancelarEn = 0; // the showing at which the operator presses cancel (0: never)
+  bool cancelado = false;
+  std::function<void()> alCeder; // what the event loop runs while the notice yields
+  void CartelInicio(const QString &titulo, bool permite) override {
+    inicios << titulo + (permite ? "|cancelable" : "");
+    cancelado = false;
+  }
+  void CartelMostrar(bool &c, const std::optional<QVariant> &l1, const std::optional<QVariant> &l2,
+                     const std::optional<QVariant> &) override {
+    lineas << l1.value_or(QVariant()).toString() + "|" + l2.value_or(QVariant()).toString();
+    if (cancelarEn > 0 && lineas.size() == cancelarEn)
+      cancelado = true;
+    if (alCeder)
+      alCeder();
+    c = cancelado;
+  }
   void CartelCerrar() override { ++cierres; }
 };
 
@@ -664,6 +678,52 @@ TEST_F(Motor, UnCicloCuyaGuardaSaltaNoCambiaNada) {
   // The other program's insert went with the cycle's transaction.
   EXPECT_EQ(volcado(cn()), antes);
   EXPECT_EQ(escalar(cn(), "SELECT @@TRANCOUNT").toInt(), 0);
+}
+
+TEST_F(Motor, CancelarDetieneLaCorridaEntreDosPares) {
+  CartelPrueba avance;
+  avance.cancelarEn = 2; // pressed while the first pair runs, seen before the second
+  motor.progreso = &avance;
+  fila("1.1.01.005", "1.1.01.905", {}, "Banco");
+  fila("1.1.01.006", "1.1.01.906");
+  fila("1.1.01.007", "1.1.01.907");
+  esperarPreguntaFinal(); // the witness question still comes for what was done
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_EQ(avance.inicios, QStringList{"Recodificando cuentas|cancelable"});
+  EXPECT_EQ(avance.lineas, (QStringList{"Par 1 de 3|1.1.01.005 Banco", "Par 2 de 3|1.1.01.006 "}));
+  EXPECT_EQ(avance.cierres, 1);
+  EXPECT_TRUE(motor.Resumen().cancelado);
+  EXPECT_EQ(motor.Resumen().procesados, 1);
+  EXPECT_EQ(motor.Resumen().sinProcesar, 2);
+  EXPECT_EQ(lotes.size(), 1);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", "1.1.01.905"), 1);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", "1.1.01.006"), 1);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", "1.1.01.007"), 1);
+  EXPECT_FALSE(motor.Corriendo());
+  // The window's Esc, handled while the notice yields, asks the same.
+  avance.cancelarEn = 0;
+  avance.lineas.clear();
+  hoja.InicializaGrid2();
+  fila("1.1.01.006", "1.1.01.906");
+  fila("1.1.01.007", "1.1.01.907");
+  lotes.clear();
+  avance.alCeder = [this] {
+    if (motor.Corriendo() && !lotes.isEmpty())
+      motor.PedirCancelacion();
+  };
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_EQ(motor.Resumen().procesados, 1);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", "1.1.01.906"), 1);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", "1.1.01.007"), 1);
+}
+
+TEST_F(Motor, ElTiempoTranscurrido) {
+  EXPECT_EQ(Lib_ClsRecodificacion::TextoTiempo(0).toStdString(), "00:00");
+  EXPECT_EQ(Lib_ClsRecodificacion::TextoTiempo(61500).toStdString(), "01:01");
+  EXPECT_EQ(Lib_ClsRecodificacion::TextoTiempo((2 * 3600 + 5 * 60 + 9) * 1000).toStdString(), "2:05:09");
 }
 
 } // namespace
