@@ -22,9 +22,45 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 
 namespace zv::app {
+
+namespace {
+// The window's client area as designed, in pixels.
+const QSize kDiseno(FrmDIZavadodare::AnchoClienteTwips / TwipsPorPixel,
+                    FrmDIZavadodare::AltoClienteTwips / TwipsPorPixel);
+
+// Of what the window grows in height, the share of the sheet; the SQL text
+// below it takes the rest.
+int crecimientoHoja(int alto) { return alto * 2 / 3; }
+
+// The width the sheet needs to show all its columns, none cut: each column
+// as wide as the sheet sets it, or as its title in the fixed row when that
+// is wider (as the view shows them), plus the frame and room for the
+// vertical scroll bar that many rows bring.
+int anchoParaColumnas(const QTableWidget *grilla, const Grilla &g) {
+  int ancho = 0;
+  for (int c = 0; c < g.Cols(); ++c) {
+    int titulo = 0;
+    if (g.FixedRows() > 0) {
+      // As Qt measures a cell's text, and the grid line the cell gives up.
+      QStyleOptionViewItem op;
+      op.initFrom(grilla);
+      op.text = g.TextMatrix(0, c);
+      op.features = QStyleOptionViewItem::HasDisplay;
+      op.font = grilla->font();
+      titulo = grilla->style()->sizeFromContents(QStyle::CT_ItemViewItem, &op, QSize(), grilla).width() + 1;
+    }
+    ancho += std::max(g.ColWidth(c) / TwipsPorPixel, titulo);
+  }
+  return ancho + 2 * grilla->frameWidth() +
+         grilla->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grilla);
+}
+} // namespace
 
 
 // ---------------------------------------------------------------- CartelDisplay
@@ -68,7 +104,9 @@ FrmDIZavadodare::FrmDIZavadodare(startup::ModuloGlobal &global, Validador *valid
     : QWidget(parent), global_(global) {
   setObjectName(QStringLiteral("FrmDIZavadodare"));
   setWindowTitle(Titulo());
-  resize(AnchoClienteTwips / TwipsPorPixel, AltoClienteTwips / TwipsPorPixel);
+  resize(kDiseno);
+  // Smaller than designed, the controls would overlap.
+  setMinimumSize(kDiseno);
 
   UtilKit1 = new UtilKit(this, QStringLiteral("UtilKit1"));
   UtilKit1->setGeometry(aPixeles(-120, 0, 8055, 975));
@@ -139,6 +177,14 @@ FrmDIZavadodare::FrmDIZavadodare(startup::ModuloGlobal &global, Validador *valid
       PlanillaTabla(global_.entorno.fabricaConexiones, global_.entorno.ui).Abrir(tabla, cadena, titulo);
     };
     Descargar = [this] { close(); };
+
+    // The window opens wide enough for the sheet's columns in this font: a
+    // sheet made by the same rules tells how wide they are.
+    HojaRecodificacion muestra(global_.entorno.ui, *validador, HojaQt::AnchoSegunFuente(this));
+    muestra.InicializaGrid2();
+    const int falta = anchoParaColumnas(MSFlexGrid1, muestra.MSFlexGrid1) - MSFlexGrid1->width();
+    if (falta > 0)
+      resize(width() + falta, height());
   }
 
   // Key preview: every key pressed in any control reaches the window first.
@@ -289,6 +335,11 @@ void FrmDIZavadodare::mostrarHoja() {
 bool FrmDIZavadodare::eventFilter(QObject *objeto, QEvent *evento) {
   if (evento->type() == QEvent::KeyPress) {
     auto *tecla = static_cast<QKeyEvent *>(evento);
+    // Esc during a save stops it before its next pair.
+    if (proceso_ && proceso_->Corriendo() && tecla->key() == Qt::Key_Escape) {
+      proceso_->PedirCancelacion();
+      return true;
+    }
     int codigo = CodigoTeclaVb(tecla->key());
     if (codigo != 0) {
       int shift = 0;
@@ -304,6 +355,26 @@ bool FrmDIZavadodare::eventFilter(QObject *objeto, QEvent *evento) {
     }
   }
   return QWidget::eventFilter(objeto, evento);
+}
+
+void FrmDIZavadodare::resizeEvent(QResizeEvent *evento) {
+  QWidget::resizeEvent(evento);
+  const int dx = std::max(0, width() - kDiseno.width());
+  const int dy = std::max(0, height() - kDiseno.height());
+  const int dyHoja = crecimientoHoja(dy);
+  auto colocar = [](QWidget *w, QRect r, int mover, int ancho, int alto) {
+    r.translate(0, mover);
+    r.setWidth(r.width() + ancho);
+    r.setHeight(r.height() + alto);
+    w->setGeometry(r);
+  };
+  colocar(UtilKit1, aPixeles(-120, 0, 8055, 975), 0, dx, 0);
+  colocar(Label1, aPixeles(75, 1035, 7785, 585), 0, dx, 0);
+  colocar(MSFlexGrid1, aPixeles(15, 1695, 7920, 3600), 0, dx, dyHoja);
+  colocar(CmdBuscar, aPixeles(120, 5400, 1935, 255), dyHoja, 0, 0);
+  colocar(LblMuestra, aPixeles(2250, 5400, 5100, 315), dyHoja, dx, 0);
+  colocar(TxtSQL, aPixeles(120, 5760, 7815, 1455), dyHoja, dx, dy - dyHoja);
+  colocar(ChkGeneraSentencia, aPixeles(120, 7200, 5175, 255), dy, 0, 0);
 }
 
 void FrmDIZavadodare::closeEvent(QCloseEvent *evento) {

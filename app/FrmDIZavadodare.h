@@ -111,6 +111,9 @@ public:
 protected:
   bool eventFilter(QObject *objeto, QEvent *evento) override;
   void closeEvent(QCloseEvent *evento) override;
+  // The sheet and the SQL text take what the window grows by; the other
+  // controls keep to the edges they belong to.
+  void resizeEvent(QResizeEvent *evento) override;
 
 private:
   void mostrarHoja();

@@ -40,6 +40,42 @@ int caracter(const QKeyEvent *tecla) {
   return 0;
 }
 
+// The columns as wide as the sheet sets them. Where the grid has room to
+// spare, a column whose title in the fixed row would be cut first gets what
+// the title needs, and what is left goes to the descriptions, the one column
+// whose texts run long; without room the grid scrolls, as it always did.
+void mostrarAnchos(QTableWidget *grilla, const Grilla &g) {
+  constexpr int ColumnaDescripcion = 1;
+  QList<int> anchos;
+  int sobra = grilla->viewport()->width();
+  for (int c = 0; c < g.Cols(); ++c) {
+    anchos << g.ColWidth(c) / TwipsPorPixel;
+    sobra -= anchos.last();
+  }
+  for (int c = 0; c < g.Cols() && sobra > 0 && g.FixedRows() > 0; ++c) {
+    // What Qt needs to draw the title whole, and the grid line it shares.
+    const int titulo =
+        grilla->sizeHintForIndex(grilla->model()->index(0, c)).width() + (grilla->showGrid() ? 1 : 0);
+    const int falta = titulo - anchos[c];
+    if (falta > 0) {
+      anchos[c] += std::min(falta, sobra);
+      sobra -= std::min(falta, sobra);
+    }
+  }
+  if (sobra > 0 && ColumnaDescripcion < g.Cols())
+    anchos[ColumnaDescripcion] += sobra;
+  for (int c = 0; c < g.Cols(); ++c)
+    if (grilla->columnWidth(c) != anchos[c])
+      grilla->setColumnWidth(c, anchos[c]);
+}
+
+// The editor over the current cell, in the window's coordinates.
+void colocarEditor(QTableWidget *grilla, QLineEdit *editor, QWidget *ventana, const Grilla &g) {
+  QRect celda = grilla->visualRect(grilla->model()->index(g.Row(), g.Col()));
+  celda.moveTopLeft(grilla->viewport()->mapTo(ventana, celda.topLeft()));
+  editor->setGeometry(celda);
+}
+
 } // namespace
 
 HojaRecodificacion::AnchoTexto HojaQt::AnchoSegunFuente(const QWidget *ventana) {
@@ -87,17 +123,14 @@ void HojaQt::refrescar() {
         item->setFlags(Qt::ItemIsEnabled);
       }
     }
-  for (int c = 0; c < g.Cols(); ++c)
-    grilla_->setColumnWidth(c, g.ColWidth(c) / TwipsPorPixel);
+  mostrarAnchos(grilla_, g);
   if (grilla_->currentRow() != g.Row() || grilla_->currentColumn() != g.Col())
     grilla_->setCurrentCell(g.Row(), g.Col());
   if (QTableWidgetItem *item = grilla_->item(g.Row(), g.Col()))
     grilla_->scrollToItem(item);
 
   if (e.Visible) {
-    QRect celda = grilla_->visualRect(grilla_->model()->index(g.Row(), g.Col()));
-    celda.moveTopLeft(grilla_->viewport()->mapTo(ventana_, celda.topLeft()));
-    editor_->setGeometry(celda);
+    colocarEditor(grilla_, editor_, ventana_, g);
     editor_->setMaxLength(e.MaxLength > 0 ? e.MaxLength : 32767);
     if (editor_->text() != e.Text)
       editor_->setText(e.Text);
@@ -210,6 +243,15 @@ bool HojaQt::eventFilter(QObject *objeto, QEvent *evento) {
         refrescar();
       }
       return true;
+    }
+    break;
+  case QEvent::Resize:
+    // The grid grows and shrinks with the window: the columns take the
+    // room, and an open editor follows its cell.
+    if (objeto == grilla_->viewport()) {
+      mostrarAnchos(grilla_, hoja_.MSFlexGrid1);
+      if (hoja_.txtedit.Visible)
+        colocarEditor(grilla_, editor_, ventana_, hoja_.MSFlexGrid1);
     }
     break;
   case QEvent::FocusIn:

@@ -15,6 +15,9 @@ namespace {
 using HojaQtEscritura = test::VentanaDemo;
 
 TEST_F(HojaQtEscritura, UnCodigoYEnterTraenLaDescripcionYPasanAlCodigoNuevo) {
+  // At the size it was designed for, the grid has no room to spare and shows
+  // the columns exactly as the sheet sets them.
+  frm->resize(app::FrmDIZavadodare::AnchoClienteTwips / 15, app::FrmDIZavadodare::AltoClienteTwips / 15);
   frm->show();
   frm->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
