@@ -118,7 +118,8 @@ TEST_F(AvisoYModales, UnMensajeDelProgramaNoQuedaDebajo) {
     visibleDurante = v.isVisible();
     qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
   });
-  EXPECT_EQ(ui.msgBox("Usuario o Clave incorrecta", zv::vb::OKOnly + zv::vb::Information, "Atencion"), zv::vb::OK);
+  EXPECT_EQ(ui.msgBox("Usuario o Clave incorrecta", zv::vb::OKOnly + zv::vb::Information, "Atencion"),
+            zv::vb::OK);
   EXPECT_FALSE(visibleDurante);
   EXPECT_TRUE(v.isVisible());
 }

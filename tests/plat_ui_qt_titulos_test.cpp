@@ -67,7 +67,8 @@ TEST_F(Titulos, CadaVentanaLlevaExactamenteSuTitulo) {
       r.title = k.dado;
       ui.fileDialog(r);
     }
-    EXPECT_EQ(vistos, QStringList({k.esperado, k.esperado})) << k.cual << " \"" << k.dado.toStdString() << "\"";
+    EXPECT_EQ(vistos, QStringList({k.esperado, k.esperado}))
+        << k.cual << " \"" << k.dado.toStdString() << "\"";
   }
 }
 
