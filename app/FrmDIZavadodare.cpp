@@ -156,11 +156,14 @@ FrmDIZavadodare::FrmDIZavadodare(startup::ModuloGlobal &global, Validador *valid
     // The sheet's view filters its widgets' events before the key preview
     // below, so that it is installed first.
     vistaHoja_ = new HojaQt(*hoja_, MSFlexGrid1, txtedit, this);
+    hoja_->Repintar = [this] { mostrarHoja(); };
     proceso_ = std::make_unique<Lib_ClsRecodificacion>(*hoja_, global_.principal(), Dialogo());
     proceso_->CartelMostrar = [this](const QString &m) { CartelMostrar(m); };
     proceso_->MostrarSQL = [this](const QString &lote) { TxtSQL->setPlainText(lote); };
     proceso_->SoloGenerar = [this] { return ChkGeneraSentencia->isChecked(); };
     proceso_->cartel = global_.cartel;
+    // The notice shows how far a save is, with its cancel button.
+    proceso_->progreso = global_.cartel;
     proceso_->InformarError = [this](const AppError &e, const QString &rutina) {
       return hoja_->InformarError ? hoja_->InformarError(e, rutina) : vb::Abort;
     };
@@ -212,6 +215,7 @@ void FrmDIZavadodare::Form_Load() {
     hoja_->gColorLetra = long(global_.gColorLetra);
     // The notice may have been given at start-up only.
     proceso_->cartel = global_.cartel;
+    proceso_->progreso = global_.cartel;
     InicializaGrid2();
   }
 }
