@@ -548,7 +548,9 @@ void Lib_FrmCons3::Form_Resize() {
   CmdCancelar.Width = kAnchoBoton;
   CmdAceptar.Left = Frame1.Left + 100;
   CmdCancelar.Left = (Frame1.Width - CmdCancelar.Width) / 2;
-  CmdNueva.Left = Frame1.Width - (CmdCancelar.Width + 150);
+  // "Nueva Busqueda" is wider than "Cancelar": placed by its own width, it
+  // is not cut at the window's edge.
+  CmdNueva.Left = Frame1.Width - (CmdNueva.Width + 150);
   if (!CmdNueva.Visible) {
     if (CmdAceptar.Width + CmdCancelar.Width + 400 > Frame1.Width) {
       CmdAceptar.Width = CmdAceptar.Width / 2;

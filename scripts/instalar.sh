@@ -3,7 +3,7 @@
 set -euo pipefail
 paquetes=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           libgl-dev libsqlite3-dev sqlite3 unixodbc unixodbc-dev libsqliteodbc
-          libgtest-dev googletest libgmock-dev xvfb
+          libgtest-dev googletest libgmock-dev xvfb openbox xdotool imagemagick
           qt6-translations-l10n)
 faltan=()
 for p in "${paquetes[@]}"; do

@@ -96,7 +96,9 @@ TEST_F(CargaLista, DisposicionAlCambiarDeTamano) {
   EXPECT_EQ(w->HScroll1.Top, w->picFields.Height - w->HScroll1.Height - 120);
   EXPECT_EQ(w->CmdAceptar.Left, 100);
   EXPECT_EQ(w->CmdCancelar.Left, (9000 - w->CmdCancelar.Width) / 2);
-  EXPECT_EQ(w->CmdNueva.Left, 9000 - (w->CmdCancelar.Width + 150));
+  // "Nueva Busqueda" keeps its whole width inside the window.
+  EXPECT_EQ(w->CmdNueva.Left, 9000 - (w->CmdNueva.Width + 150));
+  EXPECT_LE(w->CmdNueva.Left + w->CmdNueva.Width, w->Frame1.Width);
   EXPECT_EQ(w->Label1.Width, w->ListView1.Width - w->CmdNuevo.Width);
   // Without "Nueva Busqueda" Cancel takes its place; in a narrow window both
   // buttons are half as wide, however often the window is resized.
