@@ -28,27 +28,29 @@ ProviderConfig defaults() { return ProviderConfig{}; }
 TEST(OdbcTarget, SqlServerStrings) {
   const TargetCase cases[] = {
       {"PROVIDER=SQLOLEDB;Server=SRV\\INST;Database =DEMO;UId=U;Pwd=P;", "", "",
-       "DRIVER={FreeTDS};SERVER=SRV\\INST;DATABASE=DEMO;UID=U;PWD=P;"},
+       "DRIVER={FreeTDS};SERVER=SRV\\INST;DATABASE=DEMO;UID=U;PWD=P;TDS_Version=7.4;"},
       {"Provider=sqloledb.1;Server=SRV:1500;Database=DEMO;User Id=U;Password=P", "", "",
-       "DRIVER={FreeTDS};SERVER=SRV;PORT=1500;DATABASE=DEMO;UID=U;PWD=P;"},
+       "DRIVER={FreeTDS};SERVER=SRV;PORT=1500;DATABASE=DEMO;UID=U;PWD=P;TDS_Version=7.4;"},
       {"Server=SRV,1433;Database=DEMO;UId=U;Pwd=P;", "", "",
-       "DRIVER={FreeTDS};SERVER=SRV;PORT=1433;DATABASE=DEMO;UID=U;PWD=P;"},
+       "DRIVER={FreeTDS};SERVER=SRV;PORT=1433;DATABASE=DEMO;UID=U;PWD=P;TDS_Version=7.4;"},
       // A port makes the instance name irrelevant.
       {"Server=SRV\\INST,1433;Database=DEMO;", "", "",
-       "DRIVER={FreeTDS};SERVER=SRV;PORT=1433;DATABASE=DEMO;"},
+       "DRIVER={FreeTDS};SERVER=SRV;PORT=1433;DATABASE=DEMO;TDS_Version=7.4;"},
       {"Provider=SQLOLEDB;Data Source=tcp:SRV;Initial Catalog=DEMO;", "", "",
-       "DRIVER={FreeTDS};SERVER=SRV;DATABASE=DEMO;"},
+       "DRIVER={FreeTDS};SERVER=SRV;DATABASE=DEMO;TDS_Version=7.4;"},
       {"Provider=SQLOLEDB;Server=(local);Database=DEMO;", "", "",
-       "DRIVER={FreeTDS};SERVER=localhost;DATABASE=DEMO;"},
+       "DRIVER={FreeTDS};SERVER=localhost;DATABASE=DEMO;TDS_Version=7.4;"},
       {"Provider=SQLOLEDB;Server=.\\SQLEXPRESS;Database=DEMO;", "", "",
-       "DRIVER={FreeTDS};SERVER=localhost\\SQLEXPRESS;DATABASE=DEMO;"},
+       "DRIVER={FreeTDS};SERVER=localhost\\SQLEXPRESS;DATABASE=DEMO;TDS_Version=7.4;"},
       // The arguments of open win over the string's login.
       {"Provider=SQLOLEDB;Server=SRV;Database=DEMO;UId=U;Pwd=P;", "OTRO", "CLAVE",
-       "DRIVER={FreeTDS};SERVER=SRV;DATABASE=DEMO;UID=OTRO;PWD=CLAVE;"},
+       "DRIVER={FreeTDS};SERVER=SRV;DATABASE=DEMO;UID=OTRO;PWD=CLAVE;TDS_Version=7.4;"},
       // Values that would end the pair are braced.
       {"Provider=SQLOLEDB;Server=SRV;Database=DEMO;", "U", "a;b}c",
-       "DRIVER={FreeTDS};SERVER=SRV;DATABASE=DEMO;UID=U;PWD={a;b}}c};"},
+       "DRIVER={FreeTDS};SERVER=SRV;DATABASE=DEMO;UID=U;PWD={a;b}}c};TDS_Version=7.4;"},
   };
+  // FreeTDS is held to TDS 7.4 unless configured otherwise: left to guess,
+  // its login against a server that never answers does not return.
   for (const auto &c : cases) {
     const OdbcTarget t = odbcTarget(c.ado, c.user, c.password, defaults());
     EXPECT_EQ(t.connectionString, QString::fromUtf8(c.expected)) << c.ado;

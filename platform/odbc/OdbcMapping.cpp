@@ -126,7 +126,13 @@ OdbcTarget odbcTarget(const QString &adoString, const QString &user, const QStri
     appendPair(out, QStringLiteral("DATABASE"), cs.value(kDatabaseKeys));
     appendPair(out, QStringLiteral("UID"), pick(user, cs, kUserKeys));
     appendPair(out, QStringLiteral("PWD"), pick(password, cs, kPasswordKeys));
-    appendPair(out, QStringLiteral("TDS_Version"), config.odbcTdsVersion.trimmed());
+    // Left to guess, FreeTDS falls back to an old protocol after a time-out
+    // against a server that does not answer, and its login then never
+    // returns: it speaks 7.4 (SQL Server 2012 on) unless told otherwise.
+    QString tds = config.odbcTdsVersion.trimmed();
+    if (tds.isEmpty() && driver.compare(QLatin1String("FreeTDS"), Qt::CaseInsensitive) == 0)
+      tds = QStringLiteral("7.4");
+    appendPair(out, QStringLiteral("TDS_Version"), tds);
     return {out, kSqlServerSource};
   }
 
