@@ -76,6 +76,7 @@ TEST_F(Recursos, LosDoceCuadrosDelAvisoVienenDelPrograma) {
 }
 
 TEST(FondoDelTestigo, EstaJuntoAlPrograma) {
+  test::aplicacionQt(); // the program's folder is known through the application
   const QDir carpeta(QCoreApplication::applicationDirPath() + "/..");
   if (!QFile::exists(carpeta.filePath("recodificador")))
     GTEST_SKIP() << "the program is not built in " << carpeta.absolutePath().toStdString()
