@@ -103,4 +103,16 @@ public:
   }
 };
 
+// The import's question answered Yes and its open dialog answered with
+// `archivo`, as the operator loads a pair file.
+inline void esperarImportacion(ScriptedUi &ui, const QString &archivo) {
+  ui.expectMsg(QString::fromUtf8("El archivo debe tener el Codigo actual coma Codigo nuevo (2 campos separado por "
+                                 "coma (,) o punto y coma ( ; ) o tab)\r\n¿Realmente desea cargar un archivo?"),
+               vb::YesNo + vb::Question, "Aviso al Operador", vb::Yes);
+  FileDialogRequest abrir;
+  abrir.title = QString::fromUtf8("Importación de Archivos");
+  abrir.flag = true;
+  ui.expectFile(abrir, FileDialogResult{false, archivo});
+}
+
 } // namespace zv::test

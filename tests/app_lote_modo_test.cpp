@@ -3,6 +3,7 @@
 // generated SQL is what the window shows for the same file.
 #include "app/CampoValida.h"
 #include "app/FrmDIZavadodare.h"
+#include "app_hoja_dobles.h"
 #include "support/AplicacionQt.h"
 #include "support/DemoTemporal.h"
 #include "support/FakeSistema.h"
@@ -487,14 +488,7 @@ QStringList lotesDeLaVentana(test::DemoTemporal &demo, const QString &carpeta, c
     mostrar(lote);
     vistos << frm.TxtSQL->toPlainText();
   };
-  ui.expectMsg(
-      QString::fromUtf8("El archivo debe tener el Codigo actual coma Codigo nuevo (2 campos separado por "
-                        "coma (,) o punto y coma ( ; ) o tab)\r\n¿Realmente desea cargar un archivo?"),
-      vb::YesNo + vb::Question, "Aviso al Operador", vb::Yes);
-  FileDialogRequest abrir;
-  abrir.title = QString::fromUtf8("Importación de Archivos");
-  abrir.flag = true;
-  ui.expectFile(abrir, FileDialogResult{false, pares});
+  test::esperarImportacion(ui, pares);
   frm.CmdBuscar_Click();
   frm.ChkGeneraSentencia->setChecked(true);
   ui.expectMsg(app::Lib_ClsRecodificacion::PreguntaTestigo(), vb::YesNo + vb::Question, "Aviso al operador",

@@ -1,5 +1,6 @@
 // The main window's commands: the toolbar's dispatch, the keys that reach
 // it, and the save command's run on the demo.
+#include "app_hoja_dobles.h"
 #include "app_recod_ventana.h"
 
 #include <QLabel>
@@ -143,13 +144,7 @@ TEST_F(Comandos, LaImportacionMuestraCadaLineaCuandoAvisa) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("1.1.01.001,1.1.01.901\r\n9.9.99,1.1.01.902\r\n");
   f.close();
-  ui.expectMsg(QString::fromUtf8("El archivo debe tener el Codigo actual coma Codigo nuevo (2 campos separado por "
-                                 "coma (,) o punto y coma ( ; ) o tab)\r\n¿Realmente desea cargar un archivo?"),
-               vb::YesNo + vb::Question, "Aviso al Operador", vb::Yes);
-  FileDialogRequest abrir;
-  abrir.title = QString::fromUtf8("Importación de Archivos");
-  abrir.flag = true;
-  ui.expectFile(abrir, FileDialogResult{false, pares});
+  test::esperarImportacion(ui, pares);
   ui.expectMsg("El Codigo Informado no existe", vb::OKOnly + vb::Critical, "Aviso al operador", vb::OK);
   // While the second line's message is up, the window shows the first
   // line's pair and the refused code in the editor.
