@@ -83,9 +83,7 @@ TEST(FondoDelTestigo, EstaJuntoAlPrograma) {
                  << "; the background is copied beside it when it is";
   QFile copia(carpeta.filePath("stone.jpg"));
   ASSERT_TRUE(copia.open(QIODevice::ReadOnly)) << "stone.jpg missing beside the program";
-  const char *fuente = std::getenv("ZV_TEST_SOURCE");
-  ASSERT_NE(fuente, nullptr);
-  QFile original(QDir(fuente).filePath("recursos/stone.jpg"));
+  QFile original(QDir(QStringLiteral(ZV_FUENTE)).filePath("recursos/stone.jpg"));
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   const QByteArray datos = copia.readAll();
   EXPECT_EQ(datos, original.readAll());
