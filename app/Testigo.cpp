@@ -1,22 +1,11 @@
+// The witness report: the sheet as an HTML page in the ANSI code page, opened
+// with the application associated with the file.
 #include "app/Testigo.h"
 
+#include "db/TextoSql.h"
 #include "platform/Texto1252.h"
 
 namespace zv::app {
-
-namespace {
-
-// Blanks only, as the sheet's values are trimmed everywhere else.
-QString sinBlancos(const QString &t) {
-  qsizetype i = 0, j = t.size();
-  while (i < j && t.at(i) == u' ')
-    ++i;
-  while (j > i && t.at(j - 1) == u' ')
-    --j;
-  return t.mid(i, j - i);
-}
-
-} // namespace
 
 QString EspaciosHTML(int cantidad) {
   if (cantidad == 1)
@@ -53,14 +42,14 @@ void GeneraTestigo(HojaRecodificacion &hoja, const QString &archivo, const QStri
   const QString espacios = EspaciosHTML(6);
   for (int c = 0; c < g.Cols(); ++c)
     escribirLinea("<TH bgcolor = " + QString(q) + "yellow" + q + ">" + espacios +
-                  sinBlancos(g.TextMatrix(0, c)) + espacios);
+                  db::texto::recortarBlancos(g.TextMatrix(0, c)) + espacios);
 
   for (int r = 1; r < g.Rows(); ++r) {
     hoja.setRow(r);
     QString linea = QStringLiteral("<TR> ");
     for (int c = 0; c < g.Cols(); ++c) {
       hoja.setCol(c);
-      const QString texto = sinBlancos(g.Text());
+      const QString texto = db::texto::recortarBlancos(g.Text());
       linea += "<TD>" + (texto.isEmpty() ? QStringLiteral("&nbsp") : texto);
     }
     escribirLinea(linea);

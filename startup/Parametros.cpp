@@ -1,17 +1,9 @@
+// The command line's "@Clave=valor;" pairs and the start-up's small text rules.
 #include "startup/Parametros.h"
 
 #include <cmath>
 
 namespace zv::startup {
-
-QString RecortarBlancos(const QString &texto) {
-  qsizetype ini = 0, fin = texto.size();
-  while (ini < fin && texto.at(ini) == QLatin1Char(' '))
-    ++ini;
-  while (fin > ini && texto.at(fin - 1) == QLatin1Char(' '))
-    --fin;
-  return texto.mid(ini, fin - ini);
-}
 
 QString ValorParametro(const QString &linea, const QString &clave, bool *presente) {
   const qsizetype p = linea.indexOf(clave, 0, Qt::CaseInsensitive) + 1; // 1-based
@@ -47,34 +39,9 @@ QString SeccionIni(const QString &equipo, const QString &usuario) {
   return seccion;
 }
 
-double ValorNumerico(const QString &texto) {
-  qsizetype i = 0;
-  const qsizetype n = texto.size();
-  while (i < n && (texto.at(i) == QLatin1Char(' ') || texto.at(i) == QLatin1Char('\t')))
-    ++i;
-  double signo = 1;
-  if (i < n && (texto.at(i) == QLatin1Char('-') || texto.at(i) == QLatin1Char('+'))) {
-    if (texto.at(i) == QLatin1Char('-'))
-      signo = -1;
-    ++i;
-  }
-  double valor = 0;
-  while (i < n && texto.at(i).isDigit() && texto.at(i).unicode() < 128)
-    valor = valor * 10 + (texto.at(i++).unicode() - '0');
-  if (i < n && texto.at(i) == QLatin1Char('.')) {
-    ++i;
-    double escala = 0.1;
-    while (i < n && texto.at(i).isDigit() && texto.at(i).unicode() < 128) {
-      valor += (texto.at(i++).unicode() - '0') * escala;
-      escala /= 10;
-    }
-  }
-  return signo * valor;
-}
-
 long long ValorEntero(const QString &texto) {
   const double v = ValorNumerico(texto);
-  if (!std::isfinite(v) || std::fabs(v) > 9.2e18)
+  if (std::fabs(v) > 9.2e18)
     return 0;
   return static_cast<long long>(v);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Reading of the command line pairs "@Clave=valor;" and the small text rules
-// of the start-up: server-name normalisation, INI section, leading-number parse.
+// of the start-up: server-name normalisation, INI section, and the start-up's
+// names for the data-access layer's blank trimming and Val.
+#include "db/TextoSql.h"
+
 #include <QString>
 
 namespace zv::startup {
@@ -19,13 +22,13 @@ QString NormalizarServidor(const QString &servidor);
 // cut to 50 characters when longer.
 QString SeccionIni(const QString &equipo, const QString &usuario);
 
-// Leading-number parse: blanks skipped, an optional sign, digits and one
-// decimal point; anything else ends the number. "12abc" -> 12, "abc" -> 0.
-double ValorNumerico(const QString &texto);
-// The same, as a whole number (fraction dropped).
+// The number a text starts with (Val: "12abc" -> 12, "abc" -> 0), as
+// db::texto::valorNumerico reads it.
+inline double ValorNumerico(const QString &texto) { return db::texto::valorNumerico(texto); }
+// The same, as a whole number (fraction dropped); 0 beyond 64 bits.
 long long ValorEntero(const QString &texto);
 
-// Trims blanks only (not tabs or line breaks), as the system's texts expect.
-QString RecortarBlancos(const QString &texto);
+// Blanks only (not tabs or line breaks), as db::texto::recortarBlancos.
+inline QString RecortarBlancos(const QString &texto) { return db::texto::recortarBlancos(texto); }
 
 } // namespace zv::startup
