@@ -1,3 +1,5 @@
+// The ADO-like boundary's own code: type kinds, SQL literals, connection
+// strings, and the recordset over a materialised result.
 #include "platform/Ado.h"
 
 #include <QDate>
@@ -13,6 +15,52 @@ const QString kSource = QStringLiteral("ADODB.Recordset");
 
 QString quoteName(const QString &n) { return "[" + n + "]"; }
 } // namespace
+
+TypeKind typeKind(int type) {
+  switch (type) {
+  case adBSTR:
+  case adChar:
+  case adVarChar:
+  case adLongVarChar:
+  case adWChar:
+  case adVarWChar:
+  case adLongVarWChar:
+    return TypeKind::Text;
+  case adSmallInt:
+  case adInteger:
+  case adTinyInt:
+  case adUnsignedTinyInt:
+  case adUnsignedSmallInt:
+  case adUnsignedInt:
+  case adBigInt:
+  case adUnsignedBigInt:
+    return TypeKind::Integer;
+  case adSingle:
+  case adDouble:
+  case adCurrency:
+  case adDecimal:
+  case adNumeric:
+    return TypeKind::Fractional;
+  case adBoolean:
+    return TypeKind::Boolean;
+  case adDate:
+  case adDBDate:
+  case adDBTime:
+  case adDBTimeStamp:
+  case adFileTime:
+    return TypeKind::Date;
+  case adBinary:
+  case adVarBinary:
+  case adLongVarBinary:
+    return TypeKind::Binary;
+  default:
+    return TypeKind::Other;
+  }
+}
+
+bool isLongType(int type) {
+  return type == adLongVarChar || type == adLongVarWChar || type == adLongVarBinary;
+}
 
 QString escapeApostrophes(const QString &text) {
   if (!text.contains(QLatin1Char('\'')))
@@ -112,9 +160,8 @@ void Recordset::open(const QString &source, Connection &connection, int cursorTy
   source_ = source;
   cursorType_ = cursorType;
   lockType_ = lockType;
-  static const QRegularExpression from(
-      QStringLiteral("\\bfrom\\s+((?:\\[[^\\]]+\\]|[\\w.$#@-])+)"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression from(QStringLiteral("\\bfrom\\s+((?:\\[[^\\]]+\\]|[\\w.$#@-])+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
   const auto m = from.match(source);
   table_ = m.hasMatch() ? m.captured(1) : QString();
   pos_ = 0;
@@ -208,7 +255,8 @@ Field Recordset::field(int index) {
   requireOpen();
   if (index < 0 || index >= result_->columns.size())
     fail(err::ItemNotFound,
-         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+         QStringLiteral(
+             "Item cannot be found in the collection corresponding to the requested name or ordinal."));
   return Field(this, index);
 }
 
@@ -217,7 +265,8 @@ Field Recordset::field(const QString &name) {
   const int i = result_->columnIndex(name);
   if (i < 0)
     fail(err::ItemNotFound,
-         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+         QStringLiteral(
+             "Item cannot be found in the collection corresponding to the requested name or ordinal."));
   return Field(this, i);
 }
 
@@ -225,7 +274,8 @@ QVariant Recordset::value(int index) const {
   requireOpen();
   if (index < 0 || index >= result_->columns.size())
     fail(err::ItemNotFound,
-         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+         QStringLiteral(
+             "Item cannot be found in the collection corresponding to the requested name or ordinal."));
   if (editMode_ != adEditNone && touched_.value(index))
     return pending_.at(index);
   if (editMode_ == adEditAdd)
@@ -261,7 +311,8 @@ void Recordset::setValue(const QString &name, const QVariant &v) {
   const int i = result_->columnIndex(name);
   if (i < 0)
     fail(err::ItemNotFound,
-         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+         QStringLiteral(
+             "Item cannot be found in the collection corresponding to the requested name or ordinal."));
   if (editMode_ == adEditNone) {
     if (!updatable())
       fail(err::NotSupported, QStringLiteral("Current Recordset does not support updating. This may be a "
@@ -287,10 +338,9 @@ void Recordset::update() {
     values << sqlLiteral(pending_[i]);
   }
   if (editMode_ == adEditAdd) {
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table_, names.join(','), values.join(','));
+    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(table_, names.join(','), values.join(','));
     connection_->execute(sql);
     QVector<QVariant> row(result_->columns.size());
     for (int i = 0; i < row.size(); ++i)

@@ -24,6 +24,7 @@ enum EditMode { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
 constexpr long adIsolationReadCommitted = 4096;
 
 // ADO data type codes.
+// clang-format off
 enum DataType {
   adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6,
   adDate = 7, adBSTR = 8, adBoolean = 11, adDecimal = 14, adTinyInt = 16, adUnsignedTinyInt = 17,
@@ -32,13 +33,22 @@ enum DataType {
   adDBTime = 134, adDBTimeStamp = 135, adVarChar = 200, adLongVarChar = 201, adVarWChar = 202,
   adLongVarWChar = 203, adVarBinary = 204, adLongVarBinary = 205
 };
+// clang-format on
+
+// What kind of value a column of an ADO type holds. Other: the types the
+// program has no use for (adEmpty, GUIDs ...).
+enum class TypeKind { Text, Integer, Fractional, Boolean, Date, Binary, Other };
+TypeKind typeKind(int type);
+// Long text and long binary: no fixed upper length, and not comparable with
+// "=" in a WHERE clause.
+bool isLongType(int type);
 
 // One entry of a connection's error list.
 struct ErrorEntry {
   QString sqlState;
-  long number = 0;       // ADO number (HRESULT style, e.g. -2147217900)
+  long number = 0; // ADO number (HRESULT style, e.g. -2147217900)
   QString description;
-  long nativeError = 0;  // the server's own code (2627, 547, 208 ...)
+  long nativeError = 0; // the server's own code (2627, 547, 208 ...)
   QString source;
 };
 
@@ -56,9 +66,9 @@ private:
 
 struct Column {
   QString name;
-  int type = adVarChar;   // ADO type code
-  long definedSize = 0;   // declared length for text, byte size otherwise
-  QString baseTable;      // table the column comes from, when known
+  int type = adVarChar; // ADO type code
+  long definedSize = 0; // declared length for text, byte size otherwise
+  QString baseTable;    // table the column comes from, when known
   bool autoIncrement = false;
 };
 
@@ -74,8 +84,8 @@ struct ResultSet {
 class ConnectionString {
 public:
   explicit ConnectionString(const QString &text = {});
-  QString value(const QString &key) const;            // "" when missing
-  QString value(const QStringList &keys) const;       // first present key
+  QString value(const QString &key) const;      // "" when missing
+  QString value(const QStringList &keys) const; // first present key
   bool has(const QString &key) const;
   const QString &text() const { return text_; }
 
@@ -88,8 +98,8 @@ class Connection {
 public:
   virtual ~Connection() = default;
 
-  virtual void open(const QString &connectionString, const QString &user = {},
-                    const QString &password = {}, long options = -1) = 0;
+  virtual void open(const QString &connectionString, const QString &user = {}, const QString &password = {},
+                    long options = -1) = 0;
   virtual void close() = 0;
   virtual int state() const = 0;
   virtual QString connectionString() const = 0;
@@ -178,8 +188,8 @@ public:
   long absolutePosition() const { return pos_ + 1; }
 
   int fieldCount() const;
-  Field field(int index);                 // throws 3265 when out of range
-  Field field(const QString &name);       // throws 3265 when missing
+  Field field(int index);           // throws 3265 when out of range
+  Field field(const QString &name); // throws 3265 when missing
   QVariant value(const QString &name) const;
   QVariant value(int index) const;
 

@@ -1,3 +1,5 @@
+// The maker's table editor: the model that turns edited cells into INSERT,
+// UPDATE and DELETE statements by column type, and its dialog.
 #include "platform/PlanillaTabla.h"
 
 #include <QDateTime>
@@ -12,53 +14,9 @@ namespace zv {
 
 namespace {
 
-enum class Clase { Texto, Numero, Logico, Fecha, Binario };
-
-Clase claseDe(int tipo) {
-  switch (tipo) {
-  case ado::adSmallInt:
-  case ado::adInteger:
-  case ado::adSingle:
-  case ado::adDouble:
-  case ado::adCurrency:
-  case ado::adDecimal:
-  case ado::adTinyInt:
-  case ado::adUnsignedTinyInt:
-  case ado::adUnsignedSmallInt:
-  case ado::adUnsignedInt:
-  case ado::adBigInt:
-  case ado::adUnsignedBigInt:
-  case ado::adNumeric:
-    return Clase::Numero;
-  case ado::adBoolean:
-    return Clase::Logico;
-  case ado::adDate:
-  case ado::adDBDate:
-  case ado::adDBTime:
-  case ado::adDBTimeStamp:
-  case ado::adFileTime:
-    return Clase::Fecha;
-  case ado::adBinary:
-  case ado::adVarBinary:
-  case ado::adLongVarBinary:
-    return Clase::Binario;
-  default:
-    return Clase::Texto;
-  }
-}
-
 // Long texts and binary values cannot be compared in a WHERE clause.
 bool comparable(const ado::Column &c) {
-  switch (c.type) {
-  case ado::adLongVarChar:
-  case ado::adLongVarWChar:
-  case ado::adBinary:
-  case ado::adVarBinary:
-  case ado::adLongVarBinary:
-    return false;
-  default:
-    return true;
-  }
+  return !ado::isLongType(c.type) && ado::typeKind(c.type) != ado::TypeKind::Binary;
 }
 
 QString mostrar(const QVariant &v) {
@@ -139,7 +97,7 @@ int PlanillaTablaModelo::columnaClave() const {
 
 bool PlanillaTablaModelo::Editable(int columna) const {
   const ado::Column &c = columnas_.at(columna);
-  return !c.autoIncrement && claseDe(c.type) != Clase::Binario;
+  return !c.autoIncrement && ado::typeKind(c.type) != ado::TypeKind::Binary;
 }
 
 QString PlanillaTablaModelo::Texto(int fila, int columna) const {
@@ -193,13 +151,14 @@ QString PlanillaTablaModelo::valorEscrito(int fila, int columna) const {
   const ado::Column &c = columnas_.at(columna);
   const QString texto = filas_.at(fila).texto.at(columna);
   const QString t = texto.trimmed();
-  const Clase clase = claseDe(c.type);
-  if (clase == Clase::Texto)
+  const ado::TypeKind clase = ado::typeKind(c.type);
+  if (clase == ado::TypeKind::Text || clase == ado::TypeKind::Other)
     return Literal(texto);
   if (t.isEmpty())
     return QStringLiteral("NULL");
   switch (clase) {
-  case Clase::Numero: {
+  case ado::TypeKind::Integer:
+  case ado::TypeKind::Fractional: {
     static const QRegularExpression numero(QStringLiteral("^[+-]?(?:\\d+(?:[.,]\\d*)?|[.,]\\d+)$"));
     if (!numero.match(t).hasMatch())
       tipoIncorrecto(c.name, fila, texto, QStringLiteral("un número"));
@@ -213,7 +172,7 @@ QString PlanillaTablaModelo::valorEscrito(int fila, int columna) const {
       n.insert(n.indexOf(u'.'), u'0');
     return n;
   }
-  case Clase::Logico: {
+  case ado::TypeKind::Boolean: {
     const QString l = t.toLower();
     if (l == u"1" || l == u"true" || l == u"verdadero" || l == QString::fromUtf8("sí") || l == u"si")
       return QStringLiteral("1");
@@ -221,7 +180,7 @@ QString PlanillaTablaModelo::valorEscrito(int fila, int columna) const {
       return QStringLiteral("0");
     tipoIncorrecto(c.name, fila, texto, QStringLiteral("sí o no"));
   }
-  case Clase::Fecha: {
+  case ado::TypeKind::Date: {
     for (const char *formato :
          {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",
           "dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-ddTHH:mm:ss"}) {

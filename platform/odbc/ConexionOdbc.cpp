@@ -1,3 +1,5 @@
+// The ODBC connection: statements and batches through the driver manager,
+// results typed by their columns' ADO types, transactions and the catalogue.
 #include "platform/odbc/ConexionOdbc.h"
 
 #include "platform/odbc/OdbcMapping.h"
@@ -53,25 +55,10 @@ QString fromWideTerminated(const SQLWCHAR *s, qsizetype capacity) {
   return fromWide(s, n);
 }
 
+// Booleans come as 0/1 and are held as whole numbers.
 bool isIntegerType(int type) {
-  switch (type) {
-  case ado::adSmallInt:
-  case ado::adInteger:
-  case ado::adTinyInt:
-  case ado::adUnsignedTinyInt:
-  case ado::adUnsignedSmallInt:
-  case ado::adUnsignedInt:
-  case ado::adBigInt:
-  case ado::adUnsignedBigInt:
-  case ado::adBoolean:
-    return true;
-  default:
-    return false;
-  }
-}
-
-bool isBinaryType(int type) {
-  return type == ado::adBinary || type == ado::adVarBinary || type == ado::adLongVarBinary;
+  const ado::TypeKind k = ado::typeKind(type);
+  return k == ado::TypeKind::Integer || k == ado::TypeKind::Boolean;
 }
 
 // ODBC's character form of a timestamp: "yyyy-mm-dd hh:mm:ss[.f...]"; a bare
@@ -506,7 +493,7 @@ bool ConexionOdbc::fetchAll(Statement &st, ado::ResultSet &out) {
       }
       // Long values come in parts: each call fills the buffer (text parts end
       // with a terminator) until the driver says the value is complete.
-      const bool binary = isBinaryType(type);
+      const bool binary = ado::typeKind(type) == ado::TypeKind::Binary;
       const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_WCHAR;
       char *buffer = binary ? binaryBuffer.data() : reinterpret_cast<char *>(textBuffer.data());
       const SQLLEN bufferBytes =
@@ -708,9 +695,10 @@ std::unique_ptr<ado::ResultSet> ConexionOdbc::openSchema(int schema, const QVari
     previousTable = tableName;
     const int type = adoType(int(at(row, 4).toLongLong()), at(row, 5).toString());
     QVariant maxLength;
-    if (isTextOrBinary(type)) {
+    const ado::TypeKind kind = ado::typeKind(type);
+    if (kind == ado::TypeKind::Text || kind == ado::TypeKind::Binary) {
       const qint64 size = at(row, 6).toLongLong();
-      maxLength = size > 0 ? size : (isLongType(type) ? qint64(2147483647) : qint64(0));
+      maxLength = size > 0 ? size : (ado::isLongType(type) ? qint64(2147483647) : qint64(0));
     }
     const QVariant nullableFlag = at(row, 10);
     const bool nullable = nullableFlag.isNull()

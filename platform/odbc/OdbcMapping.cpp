@@ -1,3 +1,5 @@
+// Translations between ODBC and the ADO view: connection strings, type codes
+// and sizes, error numbers for SQL states, driver messages, isolation levels.
 #include "platform/odbc/OdbcMapping.h"
 
 #include "platform/Ado.h"
@@ -298,28 +300,6 @@ long fixedSize(int adoType) {
   default:
     return 0;
   }
-}
-
-bool isTextOrBinary(int adoType) {
-  switch (adoType) {
-  case ado::adBSTR:
-  case ado::adChar:
-  case ado::adVarChar:
-  case ado::adLongVarChar:
-  case ado::adWChar:
-  case ado::adVarWChar:
-  case ado::adLongVarWChar:
-  case ado::adBinary:
-  case ado::adVarBinary:
-  case ado::adLongVarBinary:
-    return true;
-  default:
-    return false;
-  }
-}
-
-bool isLongType(int adoType) {
-  return adoType == ado::adLongVarChar || adoType == ado::adLongVarWChar || adoType == ado::adLongVarBinary;
 }
 
 long adoNumberForState(const QString &sqlState) {

@@ -38,8 +38,6 @@ int adoType(int sqlType, const QString &typeName);
 // Bytes ADO reports as the defined size of a fixed-size type; 0 for the types
 // whose size is their declared length.
 long fixedSize(int adoType);
-bool isTextOrBinary(int adoType);
-bool isLongType(int adoType);
 
 // ADO error number for an ODBC SQL state.
 long adoNumberForState(const QString &sqlState);
