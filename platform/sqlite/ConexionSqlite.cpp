@@ -1,7 +1,10 @@
+// The embedded engine's connection: opening and closing database files, the
+// transaction count, running translated batches statement by statement, and
+// the schema catalogue.
 #include "platform/sqlite/ConexionSqlite.h"
 
+#include "platform/sqlite/ErroresServidor.h"
 #include "platform/sqlite/Intercalacion.h"
-#include "platform/sqlite/Restricciones.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +27,6 @@ namespace zv::sqlite {
 
 namespace {
 
-const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
 const QString kStateTable = QStringLiteral("zv_triggers_disabled");
 const QString kMaster = QStringLiteral("master");
 // Native code for what the embedded engine does not carry out.
@@ -34,11 +36,6 @@ QString quoteIdent(const QString &name) {
   QString n = name;
   n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
   return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-QString text16(sqlite3_stmt *s, int c) {
-  const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
-  return p ? QString::fromUtf8(p, sqlite3_column_bytes(s, c)) : QString();
 }
 
 bool validDatabaseName(const QString &name) {
@@ -76,7 +73,7 @@ QVariant value(sqlite3_stmt *s, int c, const TipoColumna *t) {
   case SQLITE_BLOB:
     return QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
   default: {
-    const QString v = text16(s, c);
+    const QString v = textoColumna(s, c);
     if (t && t->date)
       return dateValue(v);
     if (t && (t->decimal || t->floating)) {
@@ -91,24 +88,7 @@ QVariant value(sqlite3_stmt *s, int c, const TipoColumna *t) {
 }
 
 ado::ErrorEntry entry(int native, const QString &message, long number, const QString &state) {
-  ado::ErrorEntry e;
-  e.sqlState = state;
-  e.number = number;
-  e.description = message;
-  e.nativeError = native;
-  e.source = kSource;
-  return e;
-}
-
-QString afterColon(const QString &m) {
-  const int c = m.indexOf(QLatin1Char(':'));
-  return c < 0 ? QString() : m.mid(c + 1).trimmed();
-}
-
-QString stripSchema(const QString &name) {
-  if (name.startsWith(QLatin1String("main."), Qt::CaseInsensitive))
-    return name.mid(5);
-  return name;
+  return entradaDelServidor(native, message, number, state);
 }
 
 int busyMillis(int seconds) {
@@ -125,26 +105,19 @@ bool adoptComparisonRules(sqlite3 *h, bool file, int busyMs, QString *why) {
   }
   if (!file)
     return true;
-  bool stamped = false;
-  sqlite3_stmt *s = nullptr;
   // No state table yet is the same as an old stamp.
-  if (sqlite3_prepare_v2(h, "SELECT value FROM zv_engine_state WHERE name = 'collation'", -1, &s, nullptr) ==
-          SQLITE_OK &&
-      sqlite3_step(s) == SQLITE_ROW)
-    stamped = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))) == kComparisonStamp;
-  sqlite3_finalize(s);
-  if (stamped)
+  const auto stamp = filas(h, QStringLiteral("SELECT value FROM zv_engine_state WHERE name = 'collation'"));
+  if (!stamp.isEmpty() && stamp[0][0].toUtf8() == kComparisonStamp)
     return true;
   sqlite3_busy_timeout(h, busyMs);
   const QByteArray sql = "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS zv_engine_state (name TEXT NOT NULL "
                          "PRIMARY KEY, value TEXT NOT NULL); REINDEX NOCASE; INSERT OR REPLACE INTO "
                          "zv_engine_state VALUES ('collation', '" +
                          kComparisonStamp + "'); COMMIT";
-  char *msg = nullptr;
-  if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &msg) == SQLITE_OK)
+  ErrorSqlite e;
+  if (ejecutarVarias(h, sql, &e))
     return true;
-  *why = QString::fromUtf8(msg ? msg : sqlite3_errmsg(h));
-  sqlite3_free(msg);
+  *why = e.message;
   if (!sqlite3_get_autocommit(h))
     sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
@@ -154,16 +127,13 @@ bool adoptComparisonRules(sqlite3 *h, bool file, int busyMs, QString *why) {
 
 // Prepared statements of the batch being run, by piece id.
 struct ConexionSqlite::Run {
-  std::vector<sqlite3_stmt *> prepared;
+  std::vector<SentenciaPreparada> prepared;
   std::unique_ptr<ado::ResultSet> result;
   long affected = 0;
   bool counted = false;
-  ~Run() { finalizeAll(); }
   void finalizeAll() {
-    for (sqlite3_stmt *&s : prepared) {
-      sqlite3_finalize(s);
-      s = nullptr;
-    }
+    for (SentenciaPreparada &s : prepared)
+      s.reset();
   }
 };
 
@@ -172,10 +142,9 @@ ConexionSqlite::ConexionSqlite(ProviderConfig config) : config_(std::move(config
 ConexionSqlite::~ConexionSqlite() {
   if (db_) {
     if (tranCount_ > 0)
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      rollbackAll();
     closeHandle();
   }
-  sqlite3_close_v2(checker_);
 }
 
 // ---------------------------------------------------------------------------
@@ -185,7 +154,7 @@ void ConexionSqlite::raise(int native, const QString &message, long number, cons
   const ado::ErrorEntry e = entry(native, message, number, state);
   errors_.clear();
   errors_.add(e);
-  throw AppError(number, message, kSource);
+  throw AppError(number, message, fuenteDelServidor());
 }
 
 void ConexionSqlite::requireOpen() const {
@@ -215,19 +184,16 @@ QString ConexionSqlite::findDatabase(const QString &name) const {
 void ConexionSqlite::closeHandle() {
   if (run_)
     run_->finalizeAll();
-  sqlite3_finalize(schemaStmt_);
-  schemaStmt_ = nullptr;
+  schemaStmt_.reset();
   identityCache_.clear();
   cachedSchema_ = -1;
-  if (db_)
-    sqlite3_close_v2(db_);
-  db_ = nullptr;
+  db_.reset();
   tranCount_ = 0;
 }
 
 void ConexionSqlite::applyTimeout() {
   if (db_)
-    sqlite3_busy_timeout(db_, busyMillis(timeout_));
+    sqlite3_busy_timeout(h(), busyMillis(timeout_));
 }
 
 void ConexionSqlite::openHandle(const QString &name, bool forOpen) {
@@ -243,46 +209,36 @@ void ConexionSqlite::openHandle(const QString &name, bool forOpen) {
               .arg(name),
           err::CommandError, QStringLiteral("42000"));
   }
-  sqlite3 *h = nullptr;
-  const QByteArray p = master ? QByteArray(":memory:") : QFile::encodeName(path);
-  const int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) {
-    const QString m = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
-    sqlite3_close_v2(h);
-    raise(4060,
-          QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)")
-              .arg(name, m),
-          err::Unspecified, QStringLiteral("42000"));
-  }
-  QString why;
-  if (!adoptComparisonRules(h, !master, busyMillis(timeout_), &why)) {
-    sqlite3_close_v2(h);
+  auto refuse = [&](const QString &why) {
     raise(4060,
           QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)")
               .arg(name, why),
           err::Unspecified, QStringLiteral("42000"));
-  }
+  };
+  sqlite3 *opened = nullptr;
+  const QByteArray p = master ? QByteArray(":memory:") : QFile::encodeName(path);
+  const int rc = sqlite3_open_v2(p.constData(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+  BaseAbierta handle(opened);
+  if (rc != SQLITE_OK)
+    refuse(ultimoError(opened).message);
+  QString why;
+  if (!adoptComparisonRules(opened, !master, busyMillis(timeout_), &why))
+    refuse(why);
   // A file that is not a database fails on its first read.
-  char *msg = nullptr;
-  if (sqlite3_exec(h, "PRAGMA foreign_keys=ON; SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg) !=
-      SQLITE_OK) {
-    const QString m = QString::fromUtf8(msg ? msg : "");
-    sqlite3_free(msg);
-    sqlite3_close_v2(h);
-    raise(4060,
-          QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)")
-              .arg(name, m),
-          err::Unspecified, QStringLiteral("42000"));
-  }
+  ErrorSqlite e;
+  if (!ejecutarVarias(opened, "PRAGMA foreign_keys=ON; SELECT count(*) FROM sqlite_master", &e))
+    refuse(e.message);
   // The record of switched-off triggers is there from the start, so that
   // asking which triggers are off never depends on one having been switched.
+  // A read-only file without it still opens for reading.
   if (!master)
-    sqlite3_exec(h,
-                 "CREATE TABLE IF NOT EXISTS zv_triggers_disabled (table_name TEXT NOT NULL COLLATE NOCASE, "
-                 "name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL)",
-                 nullptr, nullptr, nullptr);
+    ejecutarVarias(
+        opened,
+        "CREATE TABLE IF NOT EXISTS zv_triggers_disabled (table_name TEXT NOT NULL COLLATE NOCASE, "
+        "name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL)",
+        nullptr);
   closeHandle();
-  db_ = h;
+  db_ = std::move(handle);
   file_ = path;
   database_ = master ? kMaster : QFileInfo(path).completeBaseName();
   applyTimeout();
@@ -320,7 +276,7 @@ void ConexionSqlite::close() {
                    QStringLiteral("ADODB.Connection"));
   // Closing the session rolls back what it left open, as the server does.
   if (tranCount_ > 0)
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    rollbackAll();
   closeHandle();
   file_.clear();
 }
@@ -362,7 +318,7 @@ int ConexionSqlite::beginTrans() {
   requireOpen();
   errors_.clear();
   if (tranCount_ == 0) {
-    SqliteError e;
+    ErrorSqlite e;
     if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &e))
       raise(e.code, e.message, err::CommandError, QStringLiteral("HY000"));
   }
@@ -377,7 +333,7 @@ void ConexionSqlite::commitTrans() {
     raise(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."),
           err::CommandError, QStringLiteral("25000"));
   if (tranCount_ == 1) {
-    SqliteError e;
+    ErrorSqlite e;
     if (!exec(QStringLiteral("COMMIT"), &e))
       raise(e.code, e.message, err::CommandError, QStringLiteral("HY000"));
   }
@@ -396,109 +352,30 @@ void ConexionSqlite::rollbackTrans() {
 
 void ConexionSqlite::syncTranCount() {
   // SQLite ends a transaction on its own after some failures (disk full, I/O).
-  if (db_ && tranCount_ > 0 && sqlite3_get_autocommit(db_))
+  if (db_ && tranCount_ > 0 && sqlite3_get_autocommit(h()))
     tranCount_ = 0;
 }
 
 void ConexionSqlite::rollbackAll() {
-  if (db_ && !sqlite3_get_autocommit(db_))
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (db_ && !sqlite3_get_autocommit(h()))
+    ejecutar(h(), QStringLiteral("ROLLBACK"), nullptr);
   tranCount_ = 0;
 }
 
 // ---------------------------------------------------------------------------
 // Helpers on the handle
 
-bool ConexionSqlite::prepareText(const QString &sql, sqlite3_stmt **out, SqliteError *e) {
-  const QByteArray u = sql.toUtf8();
-  const char *tail = nullptr;
-  *out = nullptr;
-  const int rc = sqlite3_prepare_v3(db_, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, out, &tail);
-  if (rc != SQLITE_OK) {
-    if (e) {
-      e->code = sqlite3_extended_errcode(db_);
-      e->message = QString::fromUtf8(sqlite3_errmsg(db_));
-    }
-    sqlite3_finalize(*out);
-    *out = nullptr;
-    return false;
+bool ConexionSqlite::parses(const QString &sql, ErrorSqlite *e) {
+  if (!checker_) {
+    sqlite3 *opened = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &opened, SQLITE_OPEN_READWRITE, nullptr);
+    BaseAbierta checker(opened);
+    // Without a checker every text passes here and fails when it runs.
+    if (rc != SQLITE_OK || registerComparisonRules(opened) != SQLITE_OK)
+      return true;
+    checker_ = std::move(checker);
   }
-  return true;
-}
-
-bool ConexionSqlite::parses(const QString &sql, SqliteError *e) {
-  if (!checker_ && (sqlite3_open_v2(":memory:", &checker_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-                    registerComparisonRules(checker_) != SQLITE_OK)) {
-    sqlite3_close_v2(checker_);
-    checker_ = nullptr;
-    return true;
-  }
-  const QByteArray u = sql.toUtf8();
-  sqlite3_stmt *s = nullptr;
-  const int rc = sqlite3_prepare_v2(checker_, u.constData(), int(u.size()), &s, nullptr);
-  sqlite3_finalize(s);
-  if (rc == SQLITE_OK)
-    return true;
-  e->code = sqlite3_extended_errcode(checker_);
-  e->message = QString::fromUtf8(sqlite3_errmsg(checker_));
-  return false;
-}
-
-bool ConexionSqlite::exec(const QString &sql, SqliteError *e, const QStringList &binds) {
-  sqlite3_stmt *s = nullptr;
-  if (!prepareText(sql, &s, e))
-    return false;
-  for (int i = 0; i < binds.size(); ++i) {
-    const QByteArray b = binds[i].toUtf8();
-    sqlite3_bind_text(s, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-  }
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-  }
-  if (rc != SQLITE_DONE && e) {
-    e->code = sqlite3_extended_errcode(db_);
-    e->message = QString::fromUtf8(sqlite3_errmsg(db_));
-  }
-  sqlite3_finalize(s);
-  return rc == SQLITE_DONE;
-}
-
-QVector<QStringList> ConexionSqlite::rows(const QString &sql, const QStringList &binds) {
-  QVector<QStringList> out;
-  sqlite3_stmt *s = nullptr;
-  if (!prepareText(sql, &s, nullptr))
-    return out;
-  for (int i = 0; i < binds.size(); ++i) {
-    const QByteArray b = binds[i].toUtf8();
-    sqlite3_bind_text(s, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-  }
-  const int n = sqlite3_column_count(s);
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    QStringList r;
-    for (int c = 0; c < n; ++c)
-      r << text16(s, c);
-    out << r;
-  }
-  sqlite3_finalize(s);
-  return out;
-}
-
-bool ConexionSqlite::tableExists(const QString &table, QString *realName) {
-  const auto r =
-      rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
-           {table});
-  if (r.isEmpty())
-    return false;
-  if (realName)
-    *realName = r[0][0];
-  return true;
-}
-
-QString ConexionSqlite::createSqlOf(const QString &table) {
-  const auto r =
-      rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
-           {table});
-  return r.isEmpty() ? QString() : r[0][0];
+  return preparar(checker_.get(), sql, e, false) != nullptr;
 }
 
 // " (col, ...)" naming every column but the identity one, so that an INSERT
@@ -507,12 +384,14 @@ QString ConexionSqlite::createSqlOf(const QString &table) {
 const ConexionSqlite::Identidad &ConexionSqlite::identidad(const QString &table) {
   // Cached per table while the schema stays as it was.
   static const Identidad none;
-  if (!schemaStmt_ && !prepareText(QStringLiteral("PRAGMA schema_version"), &schemaStmt_, nullptr))
+  if (!schemaStmt_)
+    schemaStmt_ = preparar(h(), QStringLiteral("PRAGMA schema_version"), nullptr);
+  if (!schemaStmt_)
     return none;
   qint64 version = -1;
-  if (sqlite3_step(schemaStmt_) == SQLITE_ROW)
-    version = sqlite3_column_int64(schemaStmt_, 0);
-  sqlite3_reset(schemaStmt_);
+  if (sqlite3_step(schemaStmt_.get()) == SQLITE_ROW)
+    version = sqlite3_column_int64(schemaStmt_.get(), 0);
+  sqlite3_reset(schemaStmt_.get());
   if (version != cachedSchema_) {
     identityCache_.clear();
     cachedSchema_ = version;
@@ -522,7 +401,7 @@ const ConexionSqlite::Identidad &ConexionSqlite::identidad(const QString &table)
   if (hit != identityCache_.constEnd())
     return hit.value();
   Identidad id;
-  if (createSqlOf(table).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) {
+  if (sqlDeTabla(h(), table).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) {
     const auto cols =
         rows(QStringLiteral("SELECT name, pk, type, hidden FROM pragma_table_xinfo(?1)"), {table});
     QStringList names;
@@ -559,7 +438,7 @@ QString ConexionSqlite::pieceText(const Statement &st, const SqlPiece &p) {
   return text;
 }
 
-QVector<QPair<QString, QString>> ConexionSqlite::stashTriggers(const QString &table, SqliteError *e) {
+QVector<QPair<QString, QString>> ConexionSqlite::stashTriggers(const QString &table, ErrorSqlite *e) {
   QVector<QPair<QString, QString>> out;
   const auto r =
       rows(QStringLiteral(
@@ -575,7 +454,7 @@ QVector<QPair<QString, QString>> ConexionSqlite::stashTriggers(const QString &ta
   return out;
 }
 
-bool ConexionSqlite::restoreTriggers(const QVector<QPair<QString, QString>> &triggers, SqliteError *e) {
+bool ConexionSqlite::restoreTriggers(const QVector<QPair<QString, QString>> &triggers, ErrorSqlite *e) {
   for (const auto &t : triggers)
     if (!exec(t.second, e))
       return false;
@@ -600,7 +479,7 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::execute(const QString &text, lon
       continue;
     }
     Run run;
-    run.prepared.assign(std::size_t(batch.pieces), nullptr);
+    run.prepared.resize(std::size_t(batch.pieces));
     run_ = &run;
     // The server compiles the whole batch first: a syntax error anywhere
     // means nothing of it runs. Statements whose objects do not exist yet
@@ -615,21 +494,18 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::execute(const QString &text, lon
         if (syntax)
           return;
         for (const SqlPiece &p : st.sql) {
-          SqliteError e;
-          sqlite3_stmt *s = nullptr;
+          ErrorSqlite e;
           bool ok;
           if (!schemaChanges) {
-            ok = prepareText(pieceText(st, p), &s, &e);
-            run.prepared[std::size_t(p.id)] = s;
+            run.prepared[std::size_t(p.id)] = preparar(h(), pieceText(st, p), &e);
+            ok = run.prepared[std::size_t(p.id)] != nullptr;
           } else {
             ok = parses(p.text, &e);
           }
           if (!ok && (e.message.contains(QLatin1String("syntax error")) ||
                       e.message.contains(QLatin1String("incomplete input")) ||
                       e.message.contains(QLatin1String("unrecognized token")))) {
-            bool unused = false;
-            for (const ado::ErrorEntry &x : translate(st, e, &unused))
-              errors_.add(x);
+            addTranslated(st, e);
             syntax = true;
             return;
           }
@@ -668,7 +544,7 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::execute(const QString &text, lon
 void ConexionSqlite::throwFirst() {
   if (errors_.count() > 0) {
     const ado::ErrorEntry &e = errors_.item(0);
-    throw AppError(e.number, e.description, kSource);
+    throw AppError(e.number, e.description, fuenteDelServidor());
   }
 }
 
@@ -684,19 +560,19 @@ ConexionSqlite::Outcome ConexionSqlite::runList(const std::vector<Statement> &li
   return worst;
 }
 
-sqlite3_stmt *ConexionSqlite::prepared(const Statement &st, const SqlPiece &p, SqliteError *e) {
-  sqlite3_stmt *&s = run_->prepared[std::size_t(p.id)];
-  if (!s && !prepareText(pieceText(st, p), &s, e))
-    return nullptr;
-  return s;
+sqlite3_stmt *ConexionSqlite::prepared(const Statement &st, const SqlPiece &p, ErrorSqlite *e) {
+  SentenciaPreparada &s = run_->prepared[std::size_t(p.id)];
+  if (!s)
+    s = preparar(h(), pieceText(st, p), e);
+  return s.get();
 }
 
 ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlPiece &p, bool collect,
                                                  qint64 *scalar) {
-  SqliteError e;
+  ErrorSqlite e;
   sqlite3_stmt *s = prepared(st, p, &e);
   if (!s)
-    return fail(st, e, true);
+    return fail(st, e);
   if (p.usesTranCount)
     sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, "$zv_trancount"), tranCount_);
   const bool wantRows = collect && run_ && !run_->result;
@@ -744,10 +620,9 @@ ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlP
     rs->rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) {
-    e.code = sqlite3_extended_errcode(db_);
-    e.message = QString::fromUtf8(sqlite3_errmsg(db_));
+    e = ultimoError(h());
     sqlite3_reset(s);
-    return fail(st, e, false);
+    return fail(st, e);
   }
   sqlite3_reset(s);
   if (wantRows) {
@@ -792,7 +667,7 @@ ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlP
   }
   if (st.kind == Kind::Insert || st.kind == Kind::Update || st.kind == Kind::Delete) {
     if (!noCount_) {
-      run_->affected += long(sqlite3_changes64(db_));
+      run_->affected += long(sqlite3_changes64(h()));
       run_->counted = true;
     }
   }
@@ -811,10 +686,17 @@ ConexionSqlite::Outcome ConexionSqlite::failWith(int native, const QString &mess
   return Outcome::Failed;
 }
 
-ConexionSqlite::Outcome ConexionSqlite::fail(const Statement &st, const SqliteError &e, bool) {
-  bool nameError = false;
-  for (const ado::ErrorEntry &x : translate(st, e, &nameError))
+void ConexionSqlite::addTranslated(const Statement &st, const ErrorSqlite &e, bool *nameError) {
+  const ErroresTraducidos t = traducirError(h(), database_, st, e);
+  for (const ado::ErrorEntry &x : t.entradas)
     errors_.add(x);
+  if (nameError)
+    *nameError = t.nombreDesconocido;
+}
+
+ConexionSqlite::Outcome ConexionSqlite::fail(const Statement &st, const ErrorSqlite &e) {
+  bool nameError = false;
+  addTranslated(st, e, &nameError);
   syncTranCount();
   // Unknown objects end the batch and leave the transaction as it is.
   if (nameError)
@@ -838,16 +720,15 @@ ConexionSqlite::Outcome ConexionSqlite::runStatement(const Statement &st) {
   case Kind::Ddl: {
     if (st.sql.size() == 1)
       return runPiece(st, st.sql[0], false);
-    savepoint();
+    PuntoDeGuardado whole(h(), "zv_stmt");
+    if (!whole.abierto())
+      return fail(st, whole.error());
     for (const SqlPiece &p : st.sql) {
       const Outcome o = runPiece(st, p, false);
-      if (o != Outcome::Ok) {
-        undoSavepoint();
+      if (o != Outcome::Ok)
         return o;
-      }
     }
-    release();
-    return Outcome::Ok;
+    return whole.conservar() ? Outcome::Ok : fail(st, whole.error());
   }
   case Kind::DropTable:
     return dropObjects(st);
@@ -913,9 +794,9 @@ ConexionSqlite::Outcome ConexionSqlite::beginTran(const Statement &st) {
     // The write lock is taken at once, waiting for it up to the command
     // time-out: a transaction that first reads and later writes would
     // otherwise fail at once when another connection wrote in between.
-    SqliteError e;
+    ErrorSqlite e;
     if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &e))
-      return fail(st, e, false);
+      return fail(st, e);
   }
   ++tranCount_;
   return Outcome::Ok;
@@ -928,9 +809,9 @@ ConexionSqlite::Outcome ConexionSqlite::commitTran(const Statement &st) {
                     QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."),
                     err::CommandError, QStringLiteral("25000"));
   if (tranCount_ == 1) {
-    SqliteError e;
+    ErrorSqlite e;
     if (!exec(QStringLiteral("COMMIT"), &e))
-      return fail(st, e, false);
+      return fail(st, e);
   }
   --tranCount_;
   return Outcome::Ok;
@@ -946,42 +827,26 @@ ConexionSqlite::Outcome ConexionSqlite::rollbackTran(const Statement &) {
   return Outcome::Ok;
 }
 
-// A statement made of several steps is undone as a whole.
-void ConexionSqlite::savepoint() { exec(QStringLiteral("SAVEPOINT zv_stmt"), nullptr); }
-void ConexionSqlite::release() { exec(QStringLiteral("RELEASE zv_stmt"), nullptr); }
-void ConexionSqlite::undoSavepoint() {
-  // A failure that ended the whole transaction took the savepoint with it.
-  if (db_ && !sqlite3_get_autocommit(db_)) {
-    exec(QStringLiteral("ROLLBACK TO zv_stmt"), nullptr);
-    exec(QStringLiteral("RELEASE zv_stmt"), nullptr);
-  }
-}
-
 // Disabled triggers leave sqlite_master for the state table, so that no
 // connection fires them and the state survives the process.
 ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool enable) {
-  QString table;
-  if (!tableExists(st.table, &table))
+  const QString table = nombreDeTabla(h(), st.table);
+  if (table.isEmpty())
     return failWith(
         4902,
         QStringLiteral("Cannot find the object \"%1\" because it does not exist or you do not have "
                        "permissions.")
             .arg(st.table),
         err::InvalidObject, QStringLiteral("42S02"));
-  SqliteError e;
-  auto undo = [&]() {
-    exec(QStringLiteral("ROLLBACK TO zv_trg"), nullptr);
-    exec(QStringLiteral("RELEASE zv_trg"), nullptr);
-  };
-  if (!exec(QStringLiteral("SAVEPOINT zv_trg"), &e))
-    return fail(st, e, false);
+  ErrorSqlite e;
+  PuntoDeGuardado whole(h(), "zv_trg");
+  if (!whole.abierto())
+    return fail(st, whole.error());
   if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kStateTable +
                 QStringLiteral(" (table_name TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE "
                                "PRIMARY KEY, sql TEXT NOT NULL)"),
-            &e)) {
-    undo();
-    return fail(st, e, false);
-  }
+            &e))
+    return fail(st, e);
   auto wanted = [&](const QString &name) {
     if (st.names.isEmpty())
       return true;
@@ -1003,10 +868,8 @@ ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool
       if (!exec(QStringLiteral("INSERT OR REPLACE INTO ") + kStateTable +
                     QStringLiteral(" VALUES (?1, ?2, ?3)"),
                 &e, {table, t[0], t[1]}) ||
-          !exec(QStringLiteral("DROP TRIGGER ") + quoteIdent(t[0]), &e)) {
-        undo();
-        return fail(st, e, false);
-      }
+          !exec(QStringLiteral("DROP TRIGGER ") + quoteIdent(t[0]), &e))
+        return fail(st, e);
     }
   } else {
     const auto stored = rows(QStringLiteral("SELECT name, sql FROM ") + kStateTable +
@@ -1018,10 +881,8 @@ ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool
       found << t[0].toUpper();
       if (!exec(t[1], &e) ||
           !exec(QStringLiteral("DELETE FROM ") + kStateTable + QStringLiteral(" WHERE name = ?1"), &e,
-                {t[0]})) {
-        undo();
-        return fail(st, e, false);
-      }
+                {t[0]}))
+        return fail(st, e);
     }
   }
   // Named triggers must exist, in either state.
@@ -1036,7 +897,7 @@ ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool
         !rows(QStringLiteral("SELECT 1 FROM ") + kStateTable + QStringLiteral(" WHERE name = ?1"), {n})
              .isEmpty();
     if (!known) {
-      undo();
+      whole.deshacer();
       return failWith(
           4902,
           QStringLiteral("Cannot find the object \"%1\" because it does not exist or you do not have "
@@ -1045,15 +906,15 @@ ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool
           err::InvalidObject, QStringLiteral("42S02"));
     }
   }
-  exec(QStringLiteral("RELEASE zv_trg"), nullptr);
-  return Outcome::Ok;
+  return whole.conservar() ? Outcome::Ok : fail(st, whole.error());
 }
 
 ConexionSqlite::Outcome ConexionSqlite::dropObjects(const Statement &st) {
   const bool triggers = st.option == QLatin1String("TRIGGER");
-  SqliteError e;
-  savepoint();
-  auto undo = [&]() { undoSavepoint(); };
+  ErrorSqlite e;
+  PuntoDeGuardado whole(h(), "zv_stmt");
+  if (!whole.abierto())
+    return fail(st, whole.error());
   const bool state =
       !rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"), {kStateTable})
            .isEmpty();
@@ -1068,101 +929,78 @@ ConexionSqlite::Outcome ConexionSqlite::dropObjects(const Statement &st) {
         !rows(QStringLiteral("SELECT 1 FROM ") + kStateTable + QStringLiteral(" WHERE name = ?1"), {name})
              .isEmpty()) {
       if (!exec(QStringLiteral("DELETE FROM ") + kStateTable + QStringLiteral(" WHERE name = ?1"), &e,
-                {name})) {
-        undo();
-        return fail(st, e, false);
-      }
+                {name}))
+        return fail(st, e);
       continue;
     }
     const Outcome o = runPiece(st, st.sql[i], false);
-    if (o != Outcome::Ok) {
-      undo();
+    if (o != Outcome::Ok)
       return o;
-    }
     if (!triggers && state &&
         !exec(QStringLiteral("DELETE FROM ") + kStateTable + QStringLiteral(" WHERE table_name = ?1"), &e,
-              {name})) {
-      undo();
-      return fail(st, e, false);
-    }
+              {name}))
+      return fail(st, e);
   }
-  release();
-  return Outcome::Ok;
+  return whole.conservar() ? Outcome::Ok : fail(st, whole.error());
+}
+
+ConexionSqlite::Outcome ConexionSqlite::onTableWhole(const Statement &st, const TableSteps &steps) {
+  const QString table = nombreDeTabla(h(), st.table);
+  if (table.isEmpty())
+    return fail(st, ErrorSqlite{SQLITE_ERROR, QStringLiteral("no such table: ") + st.table});
+  PuntoDeGuardado whole(h(), "zv_stmt");
+  if (!whole.abierto())
+    return fail(st, whole.error());
+  ErrorSqlite e;
+  if (!steps(table, &e))
+    return fail(st, e);
+  return whole.conservar() ? Outcome::Ok : fail(st, whole.error());
+}
+
+// Runs `change` with the table's triggers out of the schema, so that none fires.
+bool ConexionSqlite::withoutTriggers(const QString &table, ErrorSqlite *e,
+                                     const std::function<bool()> &change) {
+  e->code = 0;
+  const auto saved = stashTriggers(table, e);
+  return e->code == 0 && change() && restoreTriggers(saved, e);
 }
 
 ConexionSqlite::Outcome ConexionSqlite::truncate(const Statement &st) {
-  QString table;
-  if (!tableExists(st.table, &table)) {
-    SqliteError e{SQLITE_ERROR, QStringLiteral("no such table: ") + st.table};
-    return fail(st, e, true);
-  }
-  SqliteError e;
-  savepoint();
-  auto undo = [&](const SqliteError &x) {
-    undoSavepoint();
-    return fail(st, x, false);
-  };
   // Emptying a table fires no trigger and restarts its identity.
-  const auto saved = stashTriggers(table, &e);
-  if (e.code)
-    return undo(e);
-  if (!exec(QStringLiteral("DELETE FROM ") + quoteIdent(table), &e))
-    return undo(e);
-  if (!rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty() &&
-      !exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"), &e, {table}))
-    return undo(e);
-  if (!restoreTriggers(saved, &e))
-    return undo(e);
-  release();
-  return Outcome::Ok;
+  return onTableWhole(st, [&](const QString &table, ErrorSqlite *e) {
+    return withoutTriggers(table, e, [&] {
+      return exec(QStringLiteral("DELETE FROM ") + quoteIdent(table), e) &&
+             (rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty() ||
+              exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"), e, {table}));
+    });
+  });
 }
 
 ConexionSqlite::Outcome ConexionSqlite::addColumns(const Statement &st) {
-  QString table;
-  if (!tableExists(st.table, &table)) {
-    SqliteError e{SQLITE_ERROR, QStringLiteral("no such table: ") + st.table};
-    return fail(st, e, true);
-  }
-  SqliteError e;
-  savepoint();
-  auto undo = [&](const SqliteError &x) {
-    undoSavepoint();
-    return fail(st, x, false);
-  };
-  for (int i = 0; i < st.sql.size(); ++i) {
-    sqlite3_stmt *s = nullptr;
-    if (!prepareText(st.sql[i].text, &s, &e))
-      return undo(e);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) {
-      e.code = sqlite3_extended_errcode(db_);
-      e.message = QString::fromUtf8(sqlite3_errmsg(db_));
-      sqlite3_finalize(s);
-      if (e.message.startsWith(QLatin1String("CHECK constraint failed"))) {
-        // Only the NOT NULL check can fail on the existing rows.
-        e.code = SQLITE_CONSTRAINT_CHECK;
-        e.message = QStringLiteral("CHECK constraint failed: ZVNN_") + st.names.value(i);
+  return onTableWhole(st, [&](const QString &table, ErrorSqlite *e) {
+    for (int i = 0; i < st.sql.size(); ++i) {
+      if (!exec(st.sql[i].text, e)) {
+        if (e->message.startsWith(QLatin1String("CHECK constraint failed"))) {
+          // Only the NOT NULL check can fail on the existing rows.
+          e->code = SQLITE_CONSTRAINT_CHECK;
+          e->message = QStringLiteral("CHECK constraint failed: ZVNN_") + st.names.value(i);
+        }
+        return false;
       }
-      return undo(e);
+      // A nullable column added with a default starts out NULL on the
+      // existing rows; SQLite would show them the default.
+      if (st.flags.value(i) &&
+          !rows(QStringLiteral("SELECT 1 FROM ") + quoteIdent(table) + QStringLiteral(" LIMIT 1"))
+               .isEmpty() &&
+          !withoutTriggers(table, e, [&] {
+            return exec(QStringLiteral("UPDATE ") + quoteIdent(table) + QStringLiteral(" SET ") +
+                            quoteIdent(st.names[i]) + QStringLiteral(" = NULL"),
+                        e);
+          }))
+        return false;
     }
-    sqlite3_finalize(s);
-    // A nullable column added with a default starts out NULL on the
-    // existing rows; SQLite would show them the default.
-    if (st.flags.value(i) &&
-        !rows(QStringLiteral("SELECT 1 FROM ") + quoteIdent(table) + QStringLiteral(" LIMIT 1")).isEmpty()) {
-      const auto saved = stashTriggers(table, &e);
-      if (e.code)
-        return undo(e);
-      if (!exec(QStringLiteral("UPDATE ") + quoteIdent(table) + QStringLiteral(" SET ") +
-                    quoteIdent(st.names[i]) + QStringLiteral(" = NULL"),
-                &e))
-        return undo(e);
-      if (!restoreTriggers(saved, &e))
-        return undo(e);
-    }
-  }
-  release();
-  return Outcome::Ok;
+    return true;
+  });
 }
 
 ConexionSqlite::Outcome ConexionSqlite::createDatabase(const Statement &st) {
@@ -1181,20 +1019,28 @@ ConexionSqlite::Outcome ConexionSqlite::createDatabase(const Statement &st) {
                                    "or create the physical file for database '%1'.")
                         .arg(name));
   const QString path = QDir(config_.dataFolder).filePath(name + QStringLiteral(".sqlite"));
-  sqlite3 *h = nullptr;
-  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
-  // A new file holds no index yet: it starts out in the engine's order.
-  const QByteArray setup =
-      "PRAGMA journal_mode=WAL; CREATE TABLE zv_triggers_disabled (table_name TEXT NOT NULL COLLATE NOCASE, "
-      "name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL); CREATE TABLE zv_engine_state (name "
-      "TEXT NOT NULL PRIMARY KEY, value TEXT NOT NULL); INSERT INTO zv_engine_state VALUES ('collation', '" +
-      kComparisonStamp + "')";
-  if (rc == SQLITE_OK)
-    rc = sqlite3_exec(h, setup.constData(), nullptr, nullptr, nullptr);
-  const QString m = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
-  sqlite3_close_v2(h);
-  if (rc != SQLITE_OK) {
+  ErrorSqlite e;
+  {
+    sqlite3 *opened = nullptr;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &opened,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+    const BaseAbierta handle(opened);
+    // A new file holds no index yet: it starts out in the engine's order.
+    const QByteArray setup = "PRAGMA journal_mode=WAL; CREATE TABLE zv_triggers_disabled (table_name TEXT "
+                             "NOT NULL COLLATE NOCASE, "
+                             "name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL); CREATE "
+                             "TABLE zv_engine_state (name "
+                             "TEXT NOT NULL PRIMARY KEY, value TEXT NOT NULL); INSERT INTO zv_engine_state "
+                             "VALUES ('collation', '" +
+                             kComparisonStamp + "')";
+    if (rc != SQLITE_OK)
+      e = ultimoError(opened);
+    else
+      ejecutarVarias(opened, setup, &e);
+  }
+  if (e.code != SQLITE_OK) {
+    const QString m = e.message;
     QFile::remove(path);
     return failWith(5123,
                     QStringLiteral("CREATE FILE encountered operating system error while attempting to open "
@@ -1243,302 +1089,6 @@ ConexionSqlite::Outcome ConexionSqlite::use(const Statement &st) {
     return Outcome::EndBatch;
   }
   return Outcome::Ok;
-}
-
-// ---------------------------------------------------------------------------
-// Errors in the server's words
-
-QVector<ado::ErrorEntry> ConexionSqlite::translate(const Statement &st, const SqliteError &e,
-                                                   bool *nameError) {
-  QVector<ado::ErrorEntry> out;
-  const QString &m = e.message;
-  const QString verb = (st.kind == Kind::Insert || st.kind == Kind::Update || st.kind == Kind::Delete)
-                           ? st.verb
-                           : QStringLiteral("INSERT");
-  const QString db = database_;
-  auto terminated = [&]() {
-    out << entry(3621, QStringLiteral("The statement has been terminated."), err::CommandError,
-                 QStringLiteral("01000"));
-  };
-  auto integrity = [&](int native, const QString &text, const QString &state = QStringLiteral("23000")) {
-    out << entry(native, text, native == 8152 ? err::CommandError : err::IntegrityViolation, state);
-    terminated();
-  };
-  const int primary = e.code & 0xff;
-  if (primary == SQLITE_CONSTRAINT) {
-    if (e.code == SQLITE_CONSTRAINT_PRIMARYKEY || e.code == SQLITE_CONSTRAINT_UNIQUE) {
-      // "UNIQUE constraint failed: T.a, T.b"
-      QStringList cols;
-      QString table;
-      for (const QString &part : afterColon(m).split(QLatin1Char(','))) {
-        const QString p = part.trimmed();
-        const int dot = p.lastIndexOf(QLatin1Char('.'));
-        table = dot < 0 ? st.table : p.left(dot);
-        cols << (dot < 0 ? p : p.mid(dot + 1)).toUpper();
-      }
-      if (table.isEmpty())
-        table = st.table;
-      auto same = [&](const QStringList &a) {
-        if (a.size() != cols.size())
-          return false;
-        for (const QString &c : a)
-          if (!cols.contains(c.toUpper()))
-            return false;
-        return true;
-      };
-      const QString dboTable = QStringLiteral("dbo.") + table;
-      for (const Restriccion &r : restriccionesDeTabla(createSqlOf(table))) {
-        if ((r.tipo == Restriccion::PrimaryKey || r.tipo == Restriccion::Unique) && same(r.columnas)) {
-          const bool pk = r.tipo == Restriccion::PrimaryKey;
-          const QString name = !r.nombre.isEmpty() ? r.nombre
-                               : pk                ? QStringLiteral("PK__") + table
-                                    : QStringLiteral("UQ__%1__%2").arg(table, r.columnas.join('_'));
-          integrity(
-              2627,
-              QStringLiteral("Violation of %1 constraint '%2'. Cannot insert duplicate key in object '%3'.")
-                  .arg(pk ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"), name, dboTable));
-          return out;
-        }
-      }
-      const auto indexes = rows(
-          QStringLiteral(
-              "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE "
-              "AND sql IS NOT NULL"),
-          {table});
-      for (const QStringList &ix : indexes) {
-        if (!same(columnasDeIndice(ix[1])))
-          continue;
-        QString name = ix[0];
-        if (name.startsWith(table + QLatin1Char('.'), Qt::CaseInsensitive))
-          name = name.mid(table.size() + 1);
-        integrity(2601,
-                  QStringLiteral("Cannot insert duplicate key row in object '%1' with unique index '%2'.")
-                      .arg(dboTable, name));
-        return out;
-      }
-      integrity(2627,
-                QStringLiteral("Violation of PRIMARY KEY constraint '%1'. Cannot insert duplicate key in "
-                               "object '%2'.")
-                    .arg(QStringLiteral("PK__") + table, dboTable));
-      return out;
-    }
-    if (e.code == SQLITE_CONSTRAINT_CHECK) {
-      const QString name = afterColon(m);
-      if (name.startsWith(QLatin1String("ZVLEN_"))) {
-        integrity(8152, QStringLiteral("String or binary data would be truncated."), QStringLiteral("22001"));
-        return out;
-      }
-      QString table = st.table;
-      if (name.startsWith(QLatin1String("ZVNN_"))) {
-        const QString col = name.mid(5);
-        if (st.kind == Kind::AddColumns) {
-          out << entry(
-              4901,
-              QStringLiteral("ALTER TABLE only allows columns to be added that can contain nulls, or have a "
-                             "DEFAULT definition specified, or the column being added is an identity or "
-                             "timestamp column, or alternatively if none of the previous conditions are "
-                             "satisfied the table must be empty to allow addition of this column. Column "
-                             "'%1' cannot be added to non-empty table '%2' because it does not satisfy "
-                             "these conditions.")
-                  .arg(col, table),
-              err::CommandError, QStringLiteral("42000"));
-          return out;
-        }
-        integrity(515, QStringLiteral(
-                           "Cannot insert the value NULL into column '%1', table '%2.dbo.%3'; column does "
-                           "not allow nulls. %4 fails.")
-                           .arg(col, db, table, verb));
-        return out;
-      }
-      QString column;
-      for (const Restriccion &r : restriccionesDeTabla(createSqlOf(table)))
-        if (r.tipo == Restriccion::Check && r.nombre.compare(name, Qt::CaseInsensitive) == 0 &&
-            !r.columnas.isEmpty())
-          column = r.columnas.first();
-      QString text =
-          QStringLiteral("The %1 statement conflicted with the CHECK constraint \"%2\". The conflict "
-                         "occurred in database \"%3\", table \"dbo.%4\"")
-              .arg(verb, name, db, table);
-      text += column.isEmpty() ? QStringLiteral(".") : QStringLiteral(", column '%1'.").arg(column);
-      integrity(547, text);
-      return out;
-    }
-    if (e.code == SQLITE_CONSTRAINT_NOTNULL) {
-      const QString p = afterColon(m);
-      const int dot = p.lastIndexOf(QLatin1Char('.'));
-      const QString table = dot < 0 ? st.table : p.left(dot);
-      const QString col = dot < 0 ? p : p.mid(dot + 1);
-      integrity(
-          515, QStringLiteral("Cannot insert the value NULL into column '%1', table '%2.dbo.%3'; column does "
-                              "not allow nulls. %4 fails.")
-                   .arg(col, db, table, verb));
-      return out;
-    }
-    if (e.code == SQLITE_CONSTRAINT_FOREIGNKEY) {
-      // SQLite does not say which key; the statement's table tells the side.
-      QString table;
-      tableExists(st.table, &table);
-      const QVector<Restriccion> own = restriccionesDeTabla(createSqlOf(table));
-      const Restriccion *child = nullptr;
-      for (const Restriccion &r : own)
-        if (r.tipo == Restriccion::ForeignKey) {
-          child = &r;
-          break;
-        }
-      if (child && st.kind != Kind::Delete) {
-        QString refCol = child->columnasReferidas.value(0);
-        if (refCol.isEmpty())
-          refCol = child->columnas.value(0);
-        const QString name = child->nombre.isEmpty()
-                                 ? QStringLiteral("FK__%1__%2").arg(table, child->columnas.join('_'))
-                                 : child->nombre;
-        integrity(547,
-                  QStringLiteral("The %1 statement conflicted with the FOREIGN KEY constraint \"%2\". The "
-                                 "conflict occurred in database \"%3\", table \"dbo.%4\", column '%5'.")
-                      .arg(verb, name, db, child->tablaReferida, refCol));
-        return out;
-      }
-      const auto tables = rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'"));
-      for (const QStringList &t : tables) {
-        for (const Restriccion &r : restriccionesDeTabla(t[1])) {
-          if (r.tipo != Restriccion::ForeignKey || r.tablaReferida.compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-          const QString name =
-              r.nombre.isEmpty() ? QStringLiteral("FK__%1__%2").arg(t[0], r.columnas.join('_')) : r.nombre;
-          integrity(547,
-                    QStringLiteral("The %1 statement conflicted with the REFERENCE constraint \"%2\". The "
-                                   "conflict occurred in database \"%3\", table \"dbo.%4\", column '%5'.")
-                        .arg(verb, name, db, t[0], r.columnas.value(0)));
-          return out;
-        }
-      }
-      integrity(547, QStringLiteral("The %1 statement conflicted with a FOREIGN KEY constraint. The conflict "
-                                    "occurred in database \"%2\", table \"dbo.%3\".")
-                         .arg(verb, db, table));
-      return out;
-    }
-    if (e.code == SQLITE_CONSTRAINT_TRIGGER) {
-      out << entry(50000, m, err::CommandError, QStringLiteral("42000"));
-      return out;
-    }
-    integrity(547, m);
-    return out;
-  }
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-    out << entry(1222, QStringLiteral("Lock request time out period exceeded."), err::CommandError,
-                 QStringLiteral("HYT00"));
-    return out;
-  }
-  if (primary == SQLITE_READONLY) {
-    out << entry(
-        3906, QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(db),
-        err::CommandError, QStringLiteral("42000"));
-    return out;
-  }
-  static const QRegularExpression nearRe(QStringLiteral("^near \"(.*)\": syntax error"));
-  const auto nm = nearRe.match(m);
-  if (nm.hasMatch()) {
-    out << entry(102, QStringLiteral("Incorrect syntax near '%1'.").arg(nm.captured(1)), err::CommandError,
-                 QStringLiteral("42000"));
-    return out;
-  }
-  if (m.startsWith(QLatin1String("incomplete input")) || m.startsWith(QLatin1String("unrecognized token"))) {
-    QString last = st.source.trimmed();
-    const int sp = last.lastIndexOf(QRegularExpression(QStringLiteral("\\s")));
-    if (sp >= 0)
-      last = last.mid(sp + 1);
-    out << entry(102, QStringLiteral("Incorrect syntax near '%1'.").arg(last), err::CommandError,
-                 QStringLiteral("42000"));
-    return out;
-  }
-  const bool dropping =
-      st.kind == Kind::DropTable || (st.kind == Kind::Ddl && st.verb == QLatin1String("DROP"));
-  if (m.startsWith(QLatin1String("no such table:")) || m.startsWith(QLatin1String("no such view:")) ||
-      m.startsWith(QLatin1String("no such index:")) || m.startsWith(QLatin1String("no such trigger:"))) {
-    const QString name = stripSchema(afterColon(m));
-    if (dropping) {
-      QString what = st.option.toLower();
-      out << entry(3701,
-                   QStringLiteral("Cannot drop the %1 '%2', because it does not exist or you do not have "
-                                  "permission.")
-                       .arg(what, name),
-                   err::CommandError, QStringLiteral("42S02"));
-      return out;
-    }
-    *nameError = true;
-    out << entry(208, QStringLiteral("Invalid object name '%1'.").arg(name), err::InvalidObject,
-                 QStringLiteral("42S02"));
-    return out;
-  }
-  if (m.startsWith(QLatin1String("no such column:"))) {
-    const QString name = afterColon(m);
-    *nameError = true;
-    if (name.contains(QLatin1Char('.')))
-      out << entry(4104, QStringLiteral("The multi-part identifier \"%1\" could not be bound.").arg(name),
-                   err::CommandError, QStringLiteral("42000"));
-    else
-      out << entry(207, QStringLiteral("Invalid column name '%1'.").arg(name), err::CommandError,
-                   QStringLiteral("42S22"));
-    return out;
-  }
-  static const QRegularExpression noColumn(QStringLiteral("^table (\\S+) has no column named (.+)$"));
-  const auto nc = noColumn.match(m);
-  if (nc.hasMatch()) {
-    *nameError = true;
-    out << entry(207, QStringLiteral("Invalid column name '%1'.").arg(nc.captured(2)), err::CommandError,
-                 QStringLiteral("42S22"));
-    return out;
-  }
-  static const QRegularExpression exists(QStringLiteral("^(table|view|trigger|index) (.+) already exists$"));
-  const auto ex = exists.match(m);
-  if (ex.hasMatch()) {
-    QString name = stripSchema(ex.captured(2));
-    if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
-      name = name.mid(1, name.size() - 2);
-    if (ex.captured(1) == QLatin1String("index")) {
-      QString index = name;
-      if (index.startsWith(st.table + QLatin1Char('.'), Qt::CaseInsensitive))
-        index = index.mid(st.table.size() + 1);
-      out << entry(
-          1913,
-          QStringLiteral("The operation failed because an index or statistics with name '%1' already "
-                         "exists on table '%2'.")
-              .arg(index, st.table),
-          err::CommandError, QStringLiteral("42S11"));
-    } else {
-      out << entry(2714, QStringLiteral("There is already an object named '%1' in the database.").arg(name),
-                   err::CommandError, QStringLiteral("42S01"));
-    }
-    return out;
-  }
-  if (m.startsWith(QLatin1String("duplicate column name:"))) {
-    out << entry(
-        2705,
-        QStringLiteral("Column names in each table must be unique. Column name '%1' in table '%2' is "
-                       "specified more than once.")
-            .arg(afterColon(m), st.table),
-        err::CommandError, QStringLiteral("42S21"));
-    return out;
-  }
-  if (m.startsWith(QLatin1String("no such function:"))) {
-    out << entry(195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(afterColon(m)),
-                 err::CommandError, QStringLiteral("42000"));
-    return out;
-  }
-  if (m.startsWith(QLatin1String("ambiguous column name:"))) {
-    *nameError = true;
-    out << entry(209, QStringLiteral("Ambiguous column name '%1'.").arg(afterColon(m)), err::CommandError,
-                 QStringLiteral("42000"));
-    return out;
-  }
-  if (m.contains(QLatin1String("values were supplied")) || m.contains(QLatin1String("values for"))) {
-    out << entry(213,
-                 QStringLiteral("Column name or number of supplied values does not match table definition."),
-                 err::CommandError, QStringLiteral("21S01"));
-    return out;
-  }
-  out << entry(e.code, m, err::CommandError, QStringLiteral("HY000"));
-  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -1604,7 +1154,7 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::openSchema(int schema, const QVa
       return a[0].compare(b[0], Qt::CaseInsensitive) < 0;
     });
     for (const QStringList &o : objs) {
-      const QString sql = createSqlOf(o[0]);
+      const QString sql = sqlDeTabla(h(), o[0]);
       const auto cols = rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
                                             "pragma_table_xinfo(?1) ORDER BY cid"),
                              {o[0]});

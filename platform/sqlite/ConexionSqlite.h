@@ -11,9 +11,11 @@
 // changed while NOCOUNT was off, or -1 when no such statement ran.
 #include "platform/Ado.h"
 #include "platform/Proveedores.h"
+#include "platform/sqlite/Manejadores.h"
 #include "platform/sqlite/TsqlTraductor.h"
 
 #include <QHash>
+#include <functional>
 #include <vector>
 
 struct sqlite3;
@@ -61,17 +63,12 @@ public:
   // Path of database `name` in the data folder; "" when it does not exist.
   QString findDatabase(const QString &name) const;
 
-  struct SqliteError {
-    int code = 0;
-    QString message;
-  };
-
 private:
   enum class Outcome { Ok, Failed, EndBatch };
   struct Run;
 
   ProviderConfig config_;
-  sqlite3 *db_ = nullptr;
+  BaseAbierta db_;
   QString connectionString_;
   QString database_;
   QString file_;
@@ -85,8 +82,8 @@ private:
   ado::ErrorList errors_;
   TsqlTraductor traductor_;
   Run *run_ = nullptr;
-  sqlite3_stmt *schemaStmt_ = nullptr;
-  sqlite3 *checker_ = nullptr; // empty database for syntax checks
+  SentenciaPreparada schemaStmt_;
+  BaseAbierta checker_; // empty database for syntax checks
   qint64 cachedSchema_ = -1;
   struct Identidad {
     QString column;       // the identity column, "" when none
@@ -107,16 +104,12 @@ private:
   Outcome runList(const std::vector<Statement> &list);
   Outcome runStatement(const Statement &st);
   Outcome runPiece(const Statement &st, const SqlPiece &p, bool collect, qint64 *scalar = nullptr);
-  Outcome fail(const Statement &st, const SqliteError &e, bool atPrepare);
+  Outcome fail(const Statement &st, const ErrorSqlite &e);
   Outcome failWith(int native, const QString &message, long number = err::CommandError,
                    const QString &state = QStringLiteral("42000"));
-  sqlite3_stmt *prepared(const Statement &st, const SqlPiece &p, SqliteError *e);
+  sqlite3_stmt *prepared(const Statement &st, const SqlPiece &p, ErrorSqlite *e);
   QString pieceText(const Statement &st, const SqlPiece &p);
-  bool prepareText(const QString &sql, sqlite3_stmt **out, SqliteError *e);
   void syncTranCount();
-  void savepoint();
-  void release();
-  void undoSavepoint();
   void rollbackAll();
 
   Outcome beginTran(const Statement &st);
@@ -124,6 +117,11 @@ private:
   Outcome rollbackTran(const Statement &st);
   Outcome switchTriggers(const Statement &st, bool enable);
   Outcome dropObjects(const Statement &st);
+  // Runs `steps` on the statement's existing table (its stored name given),
+  // whole or not at all; a false from `steps` fails with its error.
+  using TableSteps = std::function<bool(const QString &table, ErrorSqlite *e)>;
+  Outcome onTableWhole(const Statement &st, const TableSteps &steps);
+  bool withoutTriggers(const QString &table, ErrorSqlite *e, const std::function<bool()> &change);
   Outcome truncate(const Statement &st);
   Outcome addColumns(const Statement &st);
   Outcome createDatabase(const Statement &st);
@@ -131,17 +129,18 @@ private:
   Outcome use(const Statement &st);
 
   // plain helpers on the handle
-  bool exec(const QString &sql, SqliteError *e, const QStringList &binds = {});
-  bool parses(const QString &sql, SqliteError *e);
-  QVector<QStringList> rows(const QString &sql, const QStringList &binds = {});
-  bool tableExists(const QString &table, QString *realName = nullptr);
+  sqlite3 *h() const { return db_.get(); }
+  bool exec(const QString &sql, ErrorSqlite *e, const QStringList &binds = {}) {
+    return ejecutar(h(), sql, e, binds);
+  }
+  QVector<QStringList> rows(const QString &sql, const QStringList &binds = {}) {
+    return filas(h(), sql, binds);
+  }
+  bool parses(const QString &sql, ErrorSqlite *e);
   QString identityColumnList(const QString &table);
-  QVector<QPair<QString, QString>> stashTriggers(const QString &table, SqliteError *e);
-  bool restoreTriggers(const QVector<QPair<QString, QString>> &triggers, SqliteError *e);
-
-  // errors
-  QVector<ado::ErrorEntry> translate(const Statement &st, const SqliteError &e, bool *nameError);
-  QString createSqlOf(const QString &table);
+  QVector<QPair<QString, QString>> stashTriggers(const QString &table, ErrorSqlite *e);
+  bool restoreTriggers(const QVector<QPair<QString, QString>> &triggers, ErrorSqlite *e);
+  void addTranslated(const Statement &st, const ErrorSqlite &e, bool *nameError = nullptr);
 };
 
 } // namespace zv::sqlite
