@@ -1,3 +1,5 @@
+// The batch mode: the recode run without a window, its messages answered by
+// the command line's options and written to standard error.
 #include "app/ModoLote.h"
 
 #include "app/AvisoHeadless.h"
@@ -22,12 +24,7 @@ namespace zv::app {
 
 namespace {
 
-void escribir(std::FILE *f, const QByteArray &bytes) {
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-  std::fflush(f);
-}
-
-void error(const QString &linea) { escribir(stderr, (linea + QLatin1Char('\n')).toUtf8()); }
+void error(const QString &linea) { Escribir(stderr, linea + QLatin1Char('\n')); }
 
 // The process as the start-up sees it in a batch run: only the connection
 // pairs on its command line, and an end that comes back here so that the
@@ -110,57 +107,6 @@ bool empieza(const QString &texto, const QString &inicio) {
 
 } // namespace
 
-std::optional<OpcionesLote> LeerOpcionesLote(const QStringList &args, QString &motivo) {
-  OpcionesLote op;
-  if (args.isEmpty() || args.first() != QLatin1String("--lote")) {
-    motivo = QStringLiteral("falta --lote.");
-    return std::nullopt;
-  }
-  if (args.size() < 2 || args.at(1).startsWith(QLatin1String("--")) || args.at(1).trimmed().isEmpty()) {
-    motivo = QStringLiteral("falta el archivo de pares después de --lote.");
-    return std::nullopt;
-  }
-  op.archivo = args.at(1);
-  bool haySolo = false, hayFusion = false, hayRenumerar = false, hayTestigo = false;
-  for (int i = 2; i < args.size(); ++i) {
-    const QString &a = args.at(i);
-    auto unaVez = [&](bool &visto) {
-      if (visto)
-        motivo = QStringLiteral("%1 se indicó más de una vez.").arg(a);
-      visto = true;
-      return motivo.isEmpty();
-    };
-    if (a == QLatin1String("--solo-sql")) {
-      if (!unaVez(haySolo))
-        return std::nullopt;
-      op.soloSql = true;
-    } else if (a == QLatin1String("--fusionar")) {
-      if (!unaVez(hayFusion))
-        return std::nullopt;
-      op.fusionar = true;
-    } else if (a == QLatin1String("--renumerar")) {
-      if (!unaVez(hayRenumerar))
-        return std::nullopt;
-      op.renumerar = true;
-    } else if (a == QLatin1String("--testigo")) {
-      if (!unaVez(hayTestigo))
-        return std::nullopt;
-      if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--")) ||
-          args.at(i + 1).trimmed().isEmpty()) {
-        motivo = QStringLiteral("falta el archivo del testigo después de --testigo.");
-        return std::nullopt;
-      }
-      op.testigo = args.at(++i);
-    } else if (a.startsWith(QLatin1String("--"))) {
-      motivo = QStringLiteral("opción desconocida: %1").arg(a);
-      return std::nullopt;
-    } else {
-      op.conexion << a;
-    }
-  }
-  return op;
-}
-
 QString ResumenLote(int procesados, int rechazados, int conError) {
   return QStringLiteral("Pares procesados: %1, rechazados: %2, con error: %3")
       .arg(procesados)
@@ -168,15 +114,8 @@ QString ResumenLote(int procesados, int rechazados, int conError) {
       .arg(conError);
 }
 
-int ModoLote(int argc, char **argv, const QStringList &args) {
+int ModoLote(int argc, char **argv, const OpcionesLote &op) {
   QCoreApplication aplicacion(argc, argv);
-  QString motivo;
-  const std::optional<OpcionesLote> leidas = LeerOpcionesLote(args, motivo);
-  if (!leidas) {
-    error(QStringLiteral("recodificador: ") + motivo);
-    return salidaLote::SinInicio;
-  }
-  const OpcionesLote op = *leidas;
   if (!kit::InfoSistema::ExisteArchivo(op.archivo)) {
     error(QStringLiteral("recodificador: no se puede leer el archivo de pares \"%1\".").arg(op.archivo));
     return salidaLote::SinInicio;
@@ -244,8 +183,7 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   std::unique_ptr<lookup::Lib_ClsCons3> motorConsultas;
   global.motorConsultas = [&]() -> startup::MotorConsultas & {
     if (!motorConsultas)
-      motorConsultas =
-          std::make_unique<lookup::Lib_ClsCons3>(global);
+      motorConsultas = std::make_unique<lookup::Lib_ClsCons3>(global);
     return *motorConsultas;
   };
 
@@ -277,9 +215,7 @@ int ModoLote(int argc, char **argv, const QStringList &args) {
   hoja.gColorLetra = long(global.gColorLetra);
   kit::DialogoArchivo dialogo(ui);
   Lib_ClsRecodificacion motor(hoja, db, dialogo);
-  motor.MostrarSQL = [](const QString &lote) {
-    escribir(stdout, lote.toUtf8() + QByteArrayLiteral("\r\nGO\r\n"));
-  };
+  motor.MostrarSQL = [](const QString &lote) { Escribir(stdout, lote + QStringLiteral("\r\nGO\r\n")); };
   motor.SoloGenerar = [&] { return op.soloSql; };
   motor.cartel = &cartel;
   // Progress only where somebody watches it.

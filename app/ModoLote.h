@@ -11,9 +11,9 @@
 // and its codes. Exit status: 0 when every row with something in it was
 // recoded (or generated), 1 when any was refused or failed (or the sheet was
 // refused as a whole), 2 for usage, connection or login failures.
+#include "app/LineaComandos.h"
+
 #include <QString>
-#include <QStringList>
-#include <optional>
 
 namespace zv::app {
 
@@ -23,23 +23,11 @@ constexpr int ConRechazos = 1;
 constexpr int SinInicio = 2;
 } // namespace salidaLote
 
-struct OpcionesLote {
-  QString archivo;       // the pair file
-  bool soloSql = false;  // only generate the batches
-  bool fusionar = false; // an existing new code is merged into
-  bool renumerar = false; // chains and cycles of codes run as a simultaneous renaming
-  QString testigo;       // where the witness report goes; empty: none
-  QStringList conexion;  // the connection pairs of the normal command line
-};
-
-// Reads the arguments that follow the program (the first is "--lote").
-// Without a result, `motivo` says what is wrong.
-std::optional<OpcionesLote> LeerOpcionesLote(const QStringList &args, QString &motivo);
-
 // The summary line of a run.
 QString ResumenLote(int procesados, int rechazados, int conError);
 
-// The batch run for the program's command line; returns the exit status.
-int ModoLote(int argc, char **argv, const QStringList &args);
+// The batch run with the options read from the program's command line;
+// returns the exit status.
+int ModoLote(int argc, char **argv, const OpcionesLote &op);
 
 } // namespace zv::app

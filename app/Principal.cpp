@@ -1,6 +1,9 @@
+// The program's entry: the command line picks the mode (help, demo databases,
+// batch or the main window) and Qt's own texts are put in Spanish.
 #include "app/Principal.h"
 
 #include "app/FrmDIZavadodare.h"
+#include "app/LineaComandos.h"
 #include "app/ModoLote.h"
 
 #include "db/demo/CrearDemo.h"
@@ -11,69 +14,21 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include <cstdio>
-
 namespace zv::app {
 
 namespace {
 
-const char *const Uso = "uso: recodificador --help\n"
-                        "     recodificador --crear-demo CARPETA [--asientos N]\n"
-                        "     recodificador --lote ARCHIVO [--solo-sql] [--fusionar] [--testigo SALIDA.htm] "
-                        "\"@Server=...;@DbName=...;@Usuario=...;@UsuarioLogeado=...;@Password=...;\"\n"
-                        "     recodificador \"@Server=...;@DbName=...;@Usuario=...;@UsuarioLogeado=...;"
-                        "@Password=...;\"\n"
-                        "     recodificador   (sin datos de conexion: los pide el dialogo de acceso)\n";
-
-void escribir(std::FILE *f, const QString &texto) {
-  const QByteArray b = texto.toUtf8();
-  std::fwrite(b.constData(), 1, size_t(b.size()), f);
-  std::fflush(f);
-}
-
 int usoIncorrecto(const QString &motivo) {
   if (!motivo.isEmpty())
-    escribir(stderr, QStringLiteral("recodificador: %1\n").arg(motivo));
-  std::fputs(Uso, stderr);
+    Escribir(stderr, QStringLiteral("recodificador: %1\n").arg(motivo));
+  Escribir(stderr, Uso());
   return 2;
 }
 
-// --crear-demo CARPETA [--asientos N]
-int crearDemo(const QStringList &args) {
-  QString carpeta;
-  int renglones = demo::RenglonesPorDefecto;
-  bool hayCantidad = false;
-  for (int i = 1; i < args.size(); ++i) {
-    const QString &a = args.at(i);
-    if (a == QLatin1String("--asientos")) {
-      if (hayCantidad)
-        return usoIncorrecto(QStringLiteral("--asientos se indicó más de una vez."));
-      if (i + 1 >= args.size())
-        return usoIncorrecto(QStringLiteral("falta la cantidad después de --asientos."));
-      bool ok = false;
-      const QString n = args.at(++i);
-      renglones = n.toInt(&ok);
-      if (!ok || renglones < 0)
-        return usoIncorrecto(
-            QStringLiteral("la cantidad de --asientos debe ser un número entero no negativo: \"%1\".")
-                .arg(n));
-      hayCantidad = true;
-    } else if (a.startsWith(QLatin1String("--"))) {
-      return usoIncorrecto(QStringLiteral("opción desconocida: %1").arg(a));
-    } else if (carpeta.isEmpty()) {
-      if (a.trimmed().isEmpty())
-        return usoIncorrecto(QStringLiteral("la carpeta no puede estar en blanco."));
-      carpeta = a;
-    } else {
-      return usoIncorrecto(QStringLiteral("sobra el argumento \"%1\".").arg(a));
-    }
-  }
-  if (carpeta.isEmpty())
-    return usoIncorrecto(QStringLiteral("falta la carpeta de --crear-demo."));
-
+int crearDemo(const OpcionesDemo &op) {
   try {
-    const demo::ResumenDemo r = demo::CrearDemo(carpeta, renglones).crear();
-    escribir(stdout,
+    const demo::ResumenDemo r = demo::CrearDemo(op.carpeta, op.asientos).crear();
+    Escribir(stdout,
              QStringLiteral("Bases de demostración creadas en %1: DEMO.sqlite (%2 cuentas, %3 renglones "
                             "de asientos) y ZI_RODUVARUDUVU.sqlite.\n")
                  .arg(r.carpeta)
@@ -81,7 +36,7 @@ int crearDemo(const QStringList &args) {
                  .arg(r.renglones));
     return 0;
   } catch (const AppError &e) {
-    escribir(stderr, QStringLiteral("recodificador: %1\n").arg(e.description()));
+    Escribir(stderr, QStringLiteral("recodificador: %1\n").arg(e.description()));
     // A refusal or an unusable folder is the caller's to mend; anything else
     // is a failure of the creation itself.
     const bool delOperador = e.number() == demo::errdemo::ArchivoExistente ||
@@ -89,14 +44,10 @@ int crearDemo(const QStringList &args) {
                              e.number() == demo::errdemo::CantidadInvalida;
     return delOperador ? 2 : 1;
   } catch (const std::exception &e) {
-    escribir(stderr, QStringLiteral("recodificador: %1\n").arg(QString::fromLocal8Bit(e.what())));
+    Escribir(stderr, QStringLiteral("recodificador: %1\n").arg(QString::fromLocal8Bit(e.what())));
     return 1;
   }
 }
-
-// The normal run: the main window on the connection the command line names
-// (without one, the start-up asks for it in the access dialog).
-int arranqueNormal(int argc, char **argv) { return EjecutarPrograma(argc, argv); }
 
 } // namespace
 
@@ -110,10 +61,8 @@ ModoArranque ElegirModo(const QStringList &args) {
     return ModoArranque::CrearDemo;
   if (primero == QLatin1String("--lote"))
     return ModoArranque::Lote;
-  for (const QString &a : args)
-    if (a.startsWith(QLatin1String("--")))
-      return ModoArranque::Incorrecto;
-  return ModoArranque::Ventana;
+  QString motivo;
+  return LeerLineaVentana(args, motivo) ? ModoArranque::Ventana : ModoArranque::Incorrecto;
 }
 
 bool InstalarTraduccionQt(QCoreApplication &aplicacion) {
@@ -132,30 +81,29 @@ int principal(int argc, char **argv) {
   for (int i = 1; i < argc; ++i)
     args << QString::fromLocal8Bit(argv[i]);
 
+  QString motivo;
   switch (ElegirModo(args)) {
   case ModoArranque::Ayuda:
-    std::fputs(Uso, stdout);
-    std::fflush(stdout);
+    Escribir(stdout, Ayuda());
     return 0;
   case ModoArranque::CrearDemo: {
     QCoreApplication app(argc, argv);
-    return crearDemo(args);
+    const std::optional<OpcionesDemo> op = LeerOpcionesDemo(args, motivo);
+    return op ? crearDemo(*op) : usoIncorrecto(motivo);
   }
   case ModoArranque::Lote: {
-    QString motivo;
-    if (!LeerOpcionesLote(args, motivo))
-      return usoIncorrecto(motivo);
-    return ModoLote(argc, argv, args);
+    const std::optional<OpcionesLote> op = LeerOpcionesLote(args, motivo);
+    return op ? ModoLote(argc, argv, *op) : usoIncorrecto(motivo);
   }
   case ModoArranque::Incorrecto:
-    for (const QString &a : args)
-      if (a.startsWith(QLatin1String("--")))
-        return usoIncorrecto(QStringLiteral("opción desconocida: %1").arg(a));
-    return usoIncorrecto(QString());
+    LeerLineaVentana(args, motivo);
+    return usoIncorrecto(motivo);
   case ModoArranque::Ventana:
     break;
   }
-  return arranqueNormal(argc, argv);
+  // The main window on the connection the command line names (without one,
+  // the start-up asks for it in the access dialog).
+  return EjecutarPrograma(argc, argv);
 }
 
 } // namespace zv::app

@@ -1,4 +1,5 @@
 #pragma once
+// The program's entry and the choice of its mode by the command line.
 #include <QStringList>
 
 class QCoreApplication;
@@ -14,7 +15,9 @@ enum class ModoArranque {
   Incorrecto // an option the program does not know
 };
 
-// The mode of the arguments after the program's name.
+// The mode of the arguments after the program's name: the first one names
+// the program's own forms; any other line is the main window's, where a
+// long option ("--...") is wrong.
 ModoArranque ElegirModo(const QStringList &args);
 
 // Loads Qt's own Spanish texts (standard buttons, file dialogs, context
