@@ -4,30 +4,30 @@
 #
 #   bash scripts/cobertura.sh [BUILD_DIR]
 #
-# Configures a Debug build with gcc's --coverage into BUILD_DIR (default
-# build-cobertura), builds everything, runs every ctest test, and writes
-# BUILD_DIR/cobertura.info (all sources of the repository) and
-# BUILD_DIR/cobertura-sqlite.info (platform/sqlite/ only), then prints the
-# per-file table and the totals for platform/sqlite/. Set
-# COBERTURA_EXCLUIR to a ctest regex to leave tests out (e.g. app_programa_xvfb
-# where Xvfb is missing). Needs lcov (Debian package lcov).
+# Configures a RelWithDebInfo build into BUILD_DIR (default build-cobertura)
+# whose sources under platform/sqlite/ get gcc's coverage counters (through
+# scripts/cobertura-lanzador.sh; the rest comes from ccache as in any build),
+# builds everything, runs every ctest test, and writes
+# BUILD_DIR/cobertura.info and BUILD_DIR/cobertura-sqlite.info (platform/sqlite/
+# only), then prints the per-file table and the totals for platform/sqlite/.
+# Set COBERTURA_EXCLUIR to a ctest regex to leave tests out (e.g.
+# app_programa_xvfb where Xvfb is missing). Needs lcov (Debian package lcov).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuente=$(pwd)
 construccion=${1:-build-cobertura}
 case "$construccion" in /*) ;; *) construccion="$fuente/$construccion" ;; esac
 
-lanzador=()
-if command -v ccache >/dev/null; then
-  lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-
-cmake -S "$fuente" -B "$construccion" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS=--coverage -DCMAKE_CXX_FLAGS=--coverage \
+# The counters need libgcov at link time.
+cmake -S "$fuente" -B "$construccion" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$fuente/scripts/cobertura-lanzador.sh" \
+  -DCMAKE_C_COMPILER_LAUNCHER="$fuente/scripts/cobertura-lanzador.sh" \
   -DCMAKE_EXE_LINKER_FLAGS=--coverage -DCMAKE_SHARED_LINKER_FLAGS=--coverage \
-  -DCMAKE_MODULE_LINKER_FLAGS=--coverage "${lanzador[@]}"
+  -DCMAKE_MODULE_LINKER_FLAGS=--coverage
 cmake --build "$construccion" -j 2
 
+# Sources are compiled from the build folder with paths relative to it
+# (ccache base_dir); gcov resolves them from there.
 # Counters of an earlier run would add to this one's.
 lcov --quiet --zerocounters --directory "$construccion"
 
@@ -41,7 +41,7 @@ estado=0
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$construccion" -j 2 --output-on-failure \
   "${excluir[@]}" || estado=$?
 
-lcov --quiet --capture --directory "$construccion" --base-directory "$fuente" \
+lcov --quiet --capture --directory "$construccion" --base-directory "$construccion" \
   --output-file "$construccion/cobertura.info"
 lcov --quiet --extract "$construccion/cobertura.info" "$fuente/platform/sqlite/*" \
   --output-file "$construccion/cobertura-sqlite.info"
