@@ -556,20 +556,27 @@ TEST_F(SqliteLote, SchemaCatalogueOfTablesAndColumns) {
             1);
 }
 
-TEST_F(SqliteLote, TheSqliteShellReadsTheFile) {
+TEST_F(SqliteLote, TheSqliteShellReadsTheFileAndKeepsTheTriggerSwitch) {
   cn->execute(kLote);
   cn->execute(QStringLiteral("ALTER TABLE MV_ASIENTOS DISABLE TRIGGER ALL"));
-  QProcess shell;
-  shell.start(QStringLiteral("sqlite3"),
-              {cn->databaseFile(),
-               QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = '1.1.09' "
-                              "UNION ALL SELECT count(*) FROM sqlite_master WHERE type = 'trigger' "
-                              "UNION ALL SELECT type FROM pragma_table_info('MA_CUENTAS') "
-                              "WHERE name = 'CODIGO';")});
-  ASSERT_TRUE(shell.waitForFinished(20000));
-  EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-  EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-            (QStringList{"1.1.09", "0", "varchar(15)"}));
+  auto shell = [&](const QString &sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {cn->databaseFile(), sql});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  };
+  // A line changed from the shell while the triggers are off leaves the
+  // balance alone (it was 7)...
+  const QString cambio =
+      QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + 1 WHERE CUENTA = '1.1.02'; "
+                     "SELECT SALDO FROM MV_SALDOS WHERE CUENTA = '1.1.02';");
+  EXPECT_EQ(shell(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = '1.1.09'; ") + cambio +
+                  QStringLiteral("SELECT type FROM pragma_table_info('MA_CUENTAS') WHERE name = 'CODIGO';")),
+            (QStringList{"1.1.09", "7", "varchar(15)"}));
+  // ...and moves it once they are on again.
+  cn->execute(QStringLiteral("ALTER TABLE MV_ASIENTOS ENABLE TRIGGER ALL"));
+  EXPECT_EQ(shell(cambio), QStringList{"8"});
 }
 
 TEST_F(SqliteLote, ConnectionFactoryPicksTheEmbeddedEngineForServerSqlite) {

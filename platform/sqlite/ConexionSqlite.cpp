@@ -5,6 +5,7 @@
 
 #include "platform/sqlite/ErroresServidor.h"
 #include "platform/sqlite/Intercalacion.h"
+#include "platform/sqlite/TextoSqlite.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,7 +28,7 @@ namespace zv::sqlite {
 
 namespace {
 
-const QString kStateTable = QStringLiteral("zv_triggers_disabled");
+const QString &kStateTable = kTablaDisparadoresApagados;
 const QString kMaster = QStringLiteral("master");
 // Native code for what the embedded engine does not carry out.
 constexpr int kUnsupportedNative = 50000;
@@ -123,17 +124,48 @@ bool adoptComparisonRules(sqlite3 *h, bool file, int busyMs, QString *why) {
   return false;
 }
 
+// Past this many pages in the WAL a commit checkpoints (64 MB of 4 KB pages).
+constexpr int kWalPagesBeforeCheckpoint = 16384;
+
+int checkpointPastBound(void *, sqlite3 *h, const char *db, int pages) {
+  if (pages >= kWalPagesBeforeCheckpoint)
+    sqlite3_wal_checkpoint_v2(h, db, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
+// Settings for runs of many pairs. Every commit still waits until the WAL is
+// on the disk (synchronous FULL: in WAL mode NORMAL may lose the last commits
+// on a power cut), so a pair reported done stays done. What is written back
+// into the file waits until the WAL holds kWalPagesBeforeCheckpoint pages, or
+// the connection closes, instead of following every commit: pages that
+// several pairs change are written back once. A larger page cache and
+// memory-mapped reads keep the journal's pages at hand between pairs.
+bool tuneForRuns(sqlite3 *h, ErrorSqlite *e) {
+  if (!ejecutarVarias(h,
+                      "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-65536; "
+                      "PRAGMA mmap_size=1073741824; PRAGMA journal_size_limit=67108864",
+                      e))
+    return false;
+  sqlite3_wal_hook(h, checkpointPastBound, nullptr);
+  return true;
+}
+
 } // namespace
 
-// Prepared statements of the batch being run, by piece id.
+// What the batch being run has prepared, by piece id: a statement of the
+// connection's cache and the literals it takes as parameters.
 struct ConexionSqlite::Run {
-  std::vector<SentenciaPreparada> prepared;
+  struct Prepared {
+    sqlite3_stmt *stmt = nullptr;
+    QStringList values;
+  };
+  std::vector<Prepared> prepared;
   std::unique_ptr<ado::ResultSet> result;
   long affected = 0;
   bool counted = false;
-  void finalizeAll() {
-    for (SentenciaPreparada &s : prepared)
-      s.reset();
+  void forgetAll() {
+    for (Prepared &p : prepared)
+      p = {};
   }
 };
 
@@ -183,8 +215,13 @@ QString ConexionSqlite::findDatabase(const QString &name) const {
 
 void ConexionSqlite::closeHandle() {
   if (run_)
-    run_->finalizeAll();
+    run_->forgetAll();
+  kept_.clear();
   schemaStmt_.reset();
+  // What the WAL still holds goes into the file now rather than waiting for
+  // the last connection to close.
+  if (db_ && !file_.isEmpty())
+    sqlite3_wal_checkpoint_v2(h(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   identityCache_.clear();
   cachedSchema_ = -1;
   db_.reset();
@@ -227,6 +264,8 @@ void ConexionSqlite::openHandle(const QString &name, bool forOpen) {
   // A file that is not a database fails on its first read.
   ErrorSqlite e;
   if (!ejecutarVarias(opened, "PRAGMA foreign_keys=ON; SELECT count(*) FROM sqlite_master", &e))
+    refuse(e.message);
+  if (!master && !tuneForRuns(opened, &e))
     refuse(e.message);
   // The record of switched-off triggers is there from the start, so that
   // asking which triggers are off never depends on one having been switched.
@@ -319,7 +358,7 @@ int ConexionSqlite::beginTrans() {
   errors_.clear();
   if (tranCount_ == 0) {
     ErrorSqlite e;
-    if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &e))
+    if (!execKept(QStringLiteral("BEGIN IMMEDIATE"), &e))
       raise(e.code, e.message, err::CommandError, QStringLiteral("HY000"));
   }
   return ++tranCount_;
@@ -334,7 +373,7 @@ void ConexionSqlite::commitTrans() {
           err::CommandError, QStringLiteral("25000"));
   if (tranCount_ == 1) {
     ErrorSqlite e;
-    if (!exec(QStringLiteral("COMMIT"), &e))
+    if (!execKept(QStringLiteral("COMMIT"), &e))
       raise(e.code, e.message, err::CommandError, QStringLiteral("HY000"));
   }
   --tranCount_;
@@ -478,6 +517,7 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::execute(const QString &text, lon
       errors_.add(entry(batch.native, batch.message, err::CommandError, QStringLiteral("42000")));
       continue;
     }
+    trimKept();
     Run run;
     run.prepared.resize(std::size_t(batch.pieces));
     run_ = &run;
@@ -497,8 +537,7 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::execute(const QString &text, lon
           ErrorSqlite e;
           bool ok;
           if (!schemaChanges) {
-            run.prepared[std::size_t(p.id)] = preparar(h(), pieceText(st, p), &e);
-            ok = run.prepared[std::size_t(p.id)] != nullptr;
+            ok = prepared(st, p, &e) != nullptr;
           } else {
             ok = parses(p.text, &e);
           }
@@ -515,8 +554,6 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::execute(const QString &text, lon
         case Kind::DropTable:
         case Kind::Truncate:
         case Kind::AddColumns:
-        case Kind::DisableTriggers:
-        case Kind::EnableTriggers:
         case Kind::Use:
           schemaChanges = true;
           break;
@@ -561,10 +598,70 @@ ConexionSqlite::Outcome ConexionSqlite::runList(const std::vector<Statement> &li
 }
 
 sqlite3_stmt *ConexionSqlite::prepared(const Statement &st, const SqlPiece &p, ErrorSqlite *e) {
-  SentenciaPreparada &s = run_->prepared[std::size_t(p.id)];
+  Run::Prepared &r = run_->prepared[std::size_t(p.id)];
+  if (r.stmt)
+    return r.stmt;
+  const QString text = pieceText(st, p);
+  // Statements that change data or only test a condition return nothing
+  // their literals name, so they are kept with the literals as parameters and
+  // serve every batch of the same shape. A text SQLite does not take that
+  // way is kept as written.
+  const bool shaped =
+      st.kind == Kind::Insert || st.kind == Kind::Update || st.kind == Kind::Delete || st.kind == Kind::If;
+  QString shape;
+  QStringList values;
+  if (shaped && parametrizar(text, &shape, &values)) {
+    r.stmt = kept(shape, nullptr);
+    if (r.stmt) {
+      r.values = values;
+      return r.stmt;
+    }
+  }
+  r.stmt = kept(text, e);
+  return r.stmt;
+}
+
+sqlite3_stmt *ConexionSqlite::kept(const QString &sql, ErrorSqlite *e) {
+  auto it = kept_.find(sql);
+  if (it == kept_.end()) {
+    SentenciaPreparada s = preparar(h(), sql, e);
+    if (!s)
+      return nullptr;
+    it = kept_.emplace(sql, Kept{std::move(s), 0}).first;
+  }
+  it->second.lastUse = ++uses_;
+  return it->second.stmt.get();
+}
+
+// Only between batches, so that no statement of a running batch goes.
+void ConexionSqlite::trimKept() {
+  constexpr std::size_t kMostKept = 200;
+  if (kept_.size() <= kMostKept)
+    return;
+  // The newer half stays.
+  std::vector<quint64> ages;
+  ages.reserve(kept_.size());
+  for (const auto &k : kept_)
+    ages.push_back(k.second.lastUse);
+  const auto middle = ages.begin() + std::ptrdiff_t(ages.size() - kMostKept / 2);
+  std::nth_element(ages.begin(), middle, ages.end());
+  const quint64 oldest = *middle;
+  std::erase_if(kept_, [&](const auto &k) { return k.second.lastUse < oldest; });
+}
+
+bool ConexionSqlite::execKept(const QString &sql, ErrorSqlite *e, const QStringList &binds) {
+  sqlite3_stmt *s = kept(sql, e);
   if (!s)
-    s = preparar(h(), pieceText(st, p), e);
-  return s.get();
+    return false;
+  enlazarTextos(s, binds);
+  const bool ok = recorrer(h(), s, e);
+  sqlite3_reset(s);
+  return ok;
+}
+
+QVector<QStringList> ConexionSqlite::rowsKept(const QString &sql, const QStringList &binds) {
+  sqlite3_stmt *s = kept(sql, nullptr);
+  return s ? filasDe(s, binds) : QVector<QStringList>();
 }
 
 ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlPiece &p, bool collect,
@@ -573,6 +670,7 @@ ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlP
   sqlite3_stmt *s = prepared(st, p, &e);
   if (!s)
     return fail(st, e);
+  enlazarTextos(s, run_->prepared[std::size_t(p.id)].values);
   if (p.usesTranCount)
     sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, "$zv_trancount"), tranCount_);
   const bool wantRows = collect && run_ && !run_->result;
@@ -795,7 +893,7 @@ ConexionSqlite::Outcome ConexionSqlite::beginTran(const Statement &st) {
     // time-out: a transaction that first reads and later writes would
     // otherwise fail at once when another connection wrote in between.
     ErrorSqlite e;
-    if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &e))
+    if (!execKept(QStringLiteral("BEGIN IMMEDIATE"), &e))
       return fail(st, e);
   }
   ++tranCount_;
@@ -810,7 +908,7 @@ ConexionSqlite::Outcome ConexionSqlite::commitTran(const Statement &st) {
                     err::CommandError, QStringLiteral("25000"));
   if (tranCount_ == 1) {
     ErrorSqlite e;
-    if (!exec(QStringLiteral("COMMIT"), &e))
+    if (!execKept(QStringLiteral("COMMIT"), &e))
       return fail(st, e);
   }
   --tranCount_;
@@ -827,8 +925,11 @@ ConexionSqlite::Outcome ConexionSqlite::rollbackTran(const Statement &) {
   return Outcome::Ok;
 }
 
-// Disabled triggers leave sqlite_master for the state table, so that no
-// connection fires them and the state survives the process.
+// A switched-off trigger is named in the state table, which its own
+// condition reads: no connection, the sqlite3 shell included, fires it, and
+// the state survives the process. Switching changes no schema, so prepared
+// statements stay valid; only a trigger without the condition yet is made
+// again with it, once.
 ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool enable) {
   const QString table = nombreDeTabla(h(), st.table);
   if (table.isEmpty())
@@ -842,10 +943,11 @@ ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool
   PuntoDeGuardado whole(h(), "zv_trg");
   if (!whole.abierto())
     return fail(st, whole.error());
-  if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kStateTable +
-                QStringLiteral(" (table_name TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE "
-                               "PRIMARY KEY, sql TEXT NOT NULL)"),
-            &e))
+  if (!execKept(
+          QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kStateTable +
+              QStringLiteral(" (table_name TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE "
+                             "PRIMARY KEY, sql TEXT NOT NULL)"),
+          &e))
     return fail(st, e);
   auto wanted = [&](const QString &name) {
     if (st.names.isEmpty())
@@ -856,32 +958,33 @@ ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool
     return false;
   };
   QStringList found;
+  const auto live = rowsKept(
+      QStringLiteral(
+          "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"),
+      {table});
+  QStringList liveNames;
+  for (const QStringList &t : live)
+    liveNames << t[0].toUpper();
   if (!enable) {
-    const auto live = rows(
-        QStringLiteral(
-            "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"),
-        {table});
     for (const QStringList &t : live) {
       if (!wanted(t[0]))
         continue;
       found << t[0].toUpper();
-      if (!exec(QStringLiteral("INSERT OR REPLACE INTO ") + kStateTable +
-                    QStringLiteral(" VALUES (?1, ?2, ?3)"),
-                &e, {table, t[0], t[1]}) ||
-          !exec(QStringLiteral("DROP TRIGGER ") + quoteIdent(t[0]), &e))
+      if (!switchOff(table, t[0], t[1], &e))
         return fail(st, e);
     }
   } else {
-    const auto stored = rows(QStringLiteral("SELECT name, sql FROM ") + kStateTable +
-                                 QStringLiteral(" WHERE table_name = ?1 ORDER BY rowid"),
-                             {table});
+    const auto stored = rowsKept(QStringLiteral("SELECT name, sql FROM ") + kStateTable +
+                                     QStringLiteral(" WHERE table_name = ?1 ORDER BY rowid"),
+                                 {table});
     for (const QStringList &t : stored) {
       if (!wanted(t[0]))
         continue;
       found << t[0].toUpper();
-      if (!exec(t[1], &e) ||
-          !exec(QStringLiteral("DELETE FROM ") + kStateTable + QStringLiteral(" WHERE name = ?1"), &e,
-                {t[0]}))
+      // One switched off by an older engine is out of the schema.
+      if ((!liveNames.contains(t[0].toUpper()) && !exec(t[1], &e)) ||
+          !execKept(QStringLiteral("DELETE FROM ") + kStateTable + QStringLiteral(" WHERE name = ?1"), &e,
+                    {t[0]}))
         return fail(st, e);
     }
   }
@@ -909,6 +1012,23 @@ ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool
   return whole.conservar() ? Outcome::Ok : fail(st, whole.error());
 }
 
+bool ConexionSqlite::switchOff(const QString &table, const QString &name, const QString &sql,
+                               ErrorSqlite *e) {
+  QString definition = sql;
+  if (!tieneGuarda(sql)) {
+    definition = conGuarda(sql, name);
+    // A text whose body cannot be found leaves the schema while off.
+    const bool guarded = !definition.isEmpty();
+    if (!exec(QStringLiteral("DROP TRIGGER ") + quoteIdent(name), e) || (guarded && !exec(definition, e)))
+      return false;
+    if (!guarded)
+      definition = sql;
+  }
+  return execKept(QStringLiteral("INSERT OR REPLACE INTO ") + kStateTable +
+                      QStringLiteral(" VALUES (?1, ?2, ?3)"),
+                  e, {table, name, definition});
+}
+
 ConexionSqlite::Outcome ConexionSqlite::dropObjects(const Statement &st) {
   const bool triggers = st.option == QLatin1String("TRIGGER");
   ErrorSqlite e;
@@ -920,7 +1040,7 @@ ConexionSqlite::Outcome ConexionSqlite::dropObjects(const Statement &st) {
            .isEmpty();
   for (int i = 0; i < st.sql.size(); ++i) {
     const QString &name = st.names.value(i);
-    // A disabled trigger lives only in the state table.
+    // A trigger switched off by an older engine lives only in the state table.
     if (triggers && state &&
         rows(
             QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE"),
@@ -936,9 +1056,11 @@ ConexionSqlite::Outcome ConexionSqlite::dropObjects(const Statement &st) {
     const Outcome o = runPiece(st, st.sql[i], false);
     if (o != Outcome::Ok)
       return o;
-    if (!triggers && state &&
-        !exec(QStringLiteral("DELETE FROM ") + kStateTable + QStringLiteral(" WHERE table_name = ?1"), &e,
-              {name}))
+    // The dropped trigger, or the dropped table's triggers, are off no more.
+    if (state &&
+        !exec(QStringLiteral("DELETE FROM ") + kStateTable +
+                  (triggers ? QStringLiteral(" WHERE name = ?1") : QStringLiteral(" WHERE table_name = ?1")),
+              &e, {name}))
       return fail(st, e);
   }
   return whole.conservar() ? Outcome::Ok : fail(st, whole.error());
@@ -1079,7 +1201,7 @@ ConexionSqlite::Outcome ConexionSqlite::use(const Statement &st) {
   const ado::ErrorList before = errors_;
   try {
     // The batch's prepared statements belong to the old handle.
-    run_->finalizeAll();
+    run_->forgetAll();
     openHandle(st.option, false);
   } catch (const AppError &) {
     // openHandle reports alone; keep the batch's earlier entries first.

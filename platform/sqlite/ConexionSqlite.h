@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -108,6 +109,18 @@ private:
   Outcome failWith(int native, const QString &message, long number = err::CommandError,
                    const QString &state = QStringLiteral("42000"));
   sqlite3_stmt *prepared(const Statement &st, const SqlPiece &p, ErrorSqlite *e);
+  // Statements prepared once and kept for the connection's life, by text;
+  // the least used go when there are many.
+  struct Kept {
+    SentenciaPreparada stmt;
+    quint64 lastUse = 0;
+  };
+  std::unordered_map<QString, Kept> kept_;
+  quint64 uses_ = 0;
+  sqlite3_stmt *kept(const QString &sql, ErrorSqlite *e);
+  void trimKept();
+  bool execKept(const QString &sql, ErrorSqlite *e, const QStringList &binds = {});
+  QVector<QStringList> rowsKept(const QString &sql, const QStringList &binds = {});
   QString pieceText(const Statement &st, const SqlPiece &p);
   void syncTranCount();
   void rollbackAll();
@@ -116,6 +129,7 @@ private:
   Outcome commitTran(const Statement &st);
   Outcome rollbackTran(const Statement &st);
   Outcome switchTriggers(const Statement &st, bool enable);
+  bool switchOff(const QString &table, const QString &name, const QString &sql, ErrorSqlite *e);
   Outcome dropObjects(const Statement &st);
   // Runs `steps` on the statement's existing table (its stored name given),
   // whole or not at all; a false from `steps` fails with its error.

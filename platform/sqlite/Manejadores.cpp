@@ -69,20 +69,23 @@ QString textoColumna(sqlite3_stmt *s, int c) {
   return p ? QString::fromUtf8(p, sqlite3_column_bytes(s, c)) : QString();
 }
 
-QVector<QStringList> filas(sqlite3 *h, const QString &sql, const QStringList &valores) {
+QVector<QStringList> filasDe(sqlite3_stmt *s, const QStringList &valores) {
   QVector<QStringList> out;
-  const SentenciaPreparada s = preparar(h, sql, nullptr, false);
-  if (!s)
-    return out;
-  enlazarTextos(s.get(), valores);
-  const int n = sqlite3_column_count(s.get());
-  while (sqlite3_step(s.get()) == SQLITE_ROW) {
+  enlazarTextos(s, valores);
+  const int n = sqlite3_column_count(s);
+  while (sqlite3_step(s) == SQLITE_ROW) {
     QStringList r;
     for (int c = 0; c < n; ++c)
-      r << textoColumna(s.get(), c);
+      r << textoColumna(s, c);
     out << r;
   }
+  sqlite3_reset(s);
   return out;
+}
+
+QVector<QStringList> filas(sqlite3 *h, const QString &sql, const QStringList &valores) {
+  const SentenciaPreparada s = preparar(h, sql, nullptr, false);
+  return s ? filasDe(s.get(), valores) : QVector<QStringList>();
 }
 
 QString nombreDeTabla(sqlite3 *h, const QString &table) {

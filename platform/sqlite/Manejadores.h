@@ -45,6 +45,9 @@ bool ejecutar(sqlite3 *h, const QString &sql, ErrorSqlite *e, const QStringList 
 bool ejecutarVarias(sqlite3 *h, const QByteArray &sql, ErrorSqlite *e);
 // Every row of a query as text; none when it does not prepare.
 QVector<QStringList> filas(sqlite3 *h, const QString &sql, const QStringList &valores = {});
+// Every row of a prepared query as text, bound with `valores`; the statement
+// is reset afterwards.
+QVector<QStringList> filasDe(sqlite3_stmt *s, const QStringList &valores = {});
 QString textoColumna(sqlite3_stmt *s, int c);
 
 // The table named `table` (any case): its stored name, or "" when there is none.

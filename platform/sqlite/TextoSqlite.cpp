@@ -1,0 +1,183 @@
+// Tokens of SQLite text and the two rewrites the engine makes on it: string
+// literals lifted into parameters, and the switched-off condition of a trigger.
+#include "platform/sqlite/TextoSqlite.h"
+
+namespace zv::sqlite {
+
+const QString kTablaDisparadoresApagados = QStringLiteral("zv_triggers_disabled");
+
+namespace {
+
+bool wordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127; }
+bool wordPart(QChar c) { return wordStart(c) || c.isDigit() || c == QLatin1Char('$'); }
+
+// End of a quoted run that opens at `i` and closes with `close`, which is
+// doubled inside; the text's end when it does not close.
+int quoted(const QString &s, int i, QChar close) {
+  for (int j = i + 1; j < s.size(); ++j) {
+    if (s[j] != close)
+      continue;
+    if (close != QLatin1Char(']') && j + 1 < s.size() && s[j + 1] == close) {
+      ++j;
+      continue;
+    }
+    return j + 1;
+  }
+  return int(s.size());
+}
+
+QString literalValue(const QString &sql, const PiezaSqlite &p) {
+  QString v = sql.mid(p.pos + 1, p.end - p.pos - 2);
+  v.replace(QStringLiteral("''"), QStringLiteral("'"));
+  return v;
+}
+
+bool isWord(const QString &sql, const PiezaSqlite &p, const char *word) {
+  return p.tipo == PiezaSqlite::Palabra &&
+         QStringView(sql).mid(p.pos, p.end - p.pos).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+QString guardFor(const QString &nombre) {
+  QString n = nombre;
+  n.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + kTablaDisparadoresApagados +
+         QStringLiteral(" WHERE name = '") + n + QStringLiteral("')");
+}
+
+} // namespace
+
+std::vector<PiezaSqlite> piezasSqlite(const QString &s) {
+  std::vector<PiezaSqlite> out;
+  int i = 0;
+  const int n = int(s.size());
+  while (i < n) {
+    const QChar c = s[i];
+    if (c.isSpace()) {
+      ++i;
+      continue;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+      const int nl = int(s.indexOf(QLatin1Char('\n'), i));
+      i = nl < 0 ? n : nl + 1;
+      continue;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+      const int close = int(s.indexOf(QStringLiteral("*/"), i + 2));
+      i = close < 0 ? n : close + 2;
+      continue;
+    }
+    PiezaSqlite p;
+    p.pos = i;
+    if (c == QLatin1Char('\'')) {
+      p.tipo = PiezaSqlite::Cadena;
+      p.end = quoted(s, i, c);
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
+      p.tipo = PiezaSqlite::Nombre;
+      p.end = quoted(s, i, c);
+    } else if (c == QLatin1Char('[')) {
+      p.tipo = PiezaSqlite::Nombre;
+      p.end = quoted(s, i, QLatin1Char(']'));
+    } else if ((c == QLatin1Char('x') || c == QLatin1Char('X')) && i + 1 < n &&
+               s[i + 1] == QLatin1Char('\'')) {
+      p.tipo = PiezaSqlite::Blob;
+      p.end = quoted(s, i + 1, QLatin1Char('\''));
+    } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+      p.tipo = PiezaSqlite::Numero;
+      int j = i + 1;
+      while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('.') || s[j] == QLatin1Char('_') ||
+                       ((s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')) &&
+                        (s[j - 1] == QLatin1Char('e') || s[j - 1] == QLatin1Char('E')))))
+        ++j;
+      p.end = j;
+    } else if (c == QLatin1Char('?') || c == QLatin1Char(':') || c == QLatin1Char('@') ||
+               c == QLatin1Char('$')) {
+      p.tipo = PiezaSqlite::Parametro;
+      int j = i + 1;
+      while (j < n && wordPart(s[j]))
+        ++j;
+      p.end = j;
+    } else if (wordStart(c)) {
+      p.tipo = PiezaSqlite::Palabra;
+      int j = i + 1;
+      while (j < n && wordPart(s[j]))
+        ++j;
+      p.end = j;
+    } else {
+      p.tipo = PiezaSqlite::Simbolo;
+      p.end = i + 1;
+    }
+    out.push_back(p);
+    i = p.end;
+  }
+  return out;
+}
+
+bool parametrizar(const QString &sql, QString *texto, QStringList *valores) {
+  const std::vector<PiezaSqlite> pieces = piezasSqlite(sql);
+  QStringList values;
+  for (const PiezaSqlite &p : pieces) {
+    if (p.tipo == PiezaSqlite::Parametro)
+      return false;
+    // An unclosed literal is left for SQLite to report.
+    if (p.tipo == PiezaSqlite::Cadena && (p.end - p.pos < 2 || sql[p.end - 1] != QLatin1Char('\'')))
+      return false;
+    if (p.tipo == PiezaSqlite::Cadena)
+      values << literalValue(sql, p);
+  }
+  if (values.isEmpty())
+    return false;
+  QString out;
+  out.reserve(sql.size());
+  int from = 0;
+  int k = 0;
+  for (const PiezaSqlite &p : pieces) {
+    if (p.tipo != PiezaSqlite::Cadena)
+      continue;
+    out += QStringView(sql).mid(from, p.pos - from);
+    out += QLatin1Char('?') + QString::number(++k);
+    from = p.end;
+  }
+  out += QStringView(sql).mid(from);
+  *texto = out;
+  *valores = values;
+  return true;
+}
+
+bool tieneGuarda(const QString &createTrigger) {
+  return createTrigger.contains(QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + kTablaDisparadoresApagados +
+                                QStringLiteral(" WHERE name = "));
+}
+
+QString conGuarda(const QString &createTrigger, const QString &nombre) {
+  if (tieneGuarda(createTrigger))
+    return createTrigger;
+  // The body is the first BEGIN outside parentheses; a WHEN before it, also
+  // outside parentheses, opens the trigger's own condition.
+  const std::vector<PiezaSqlite> pieces = piezasSqlite(createTrigger);
+  int depth = 0;
+  const PiezaSqlite *when = nullptr;
+  const PiezaSqlite *begin = nullptr;
+  for (const PiezaSqlite &p : pieces) {
+    if (p.tipo == PiezaSqlite::Simbolo && createTrigger[p.pos] == QLatin1Char('('))
+      ++depth;
+    else if (p.tipo == PiezaSqlite::Simbolo && createTrigger[p.pos] == QLatin1Char(')'))
+      --depth;
+    else if (depth == 0 && !when && isWord(createTrigger, p, "WHEN"))
+      when = &p;
+    else if (depth == 0 && isWord(createTrigger, p, "BEGIN")) {
+      begin = &p;
+      break;
+    }
+  }
+  if (!begin)
+    return {};
+  const QString guard = guardFor(nombre);
+  QString out = createTrigger;
+  if (!when)
+    return out.insert(begin->pos, QStringLiteral("WHEN ") + guard + QLatin1Char(' '));
+  out.insert(begin->pos, QStringLiteral(") "));
+  out.insert(when->end, QLatin1Char(' ') + guard + QStringLiteral(" AND ("));
+  return out;
+}
+
+} // namespace zv::sqlite

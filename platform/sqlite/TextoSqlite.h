@@ -1,0 +1,36 @@
+#pragma once
+// Rewrites of the SQLite text the engine runs: the string literals of a
+// data-changing statement lifted into parameters, so that statements that
+// differ only in them share one prepared statement, and the condition that
+// keeps a trigger from firing while it is switched off.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace zv::sqlite {
+
+// One token of SQLite text; blanks and comments are left out.
+struct PiezaSqlite {
+  enum Tipo { Palabra, Cadena, Blob, Numero, Nombre, Parametro, Simbolo };
+  Tipo tipo = Simbolo;
+  int pos = 0; // offset in the text
+  int end = 0; // offset just after the token
+};
+std::vector<PiezaSqlite> piezasSqlite(const QString &sql);
+
+// `sql` with each string literal replaced by ?1, ?2 ... and the literals'
+// values in that order. False (and `texto` untouched) when the text has no
+// string literal or already has parameters of its own.
+bool parametrizar(const QString &sql, QString *texto, QStringList *valores);
+
+// The table that records which triggers are switched off.
+extern const QString kTablaDisparadoresApagados;
+
+// Whether a CREATE TRIGGER text carries the switched-off condition.
+bool tieneGuarda(const QString &createTrigger);
+// The CREATE TRIGGER text of trigger `nombre` with the condition added: the
+// trigger does nothing while its name is in the table of switched-off
+// triggers. "" when the text's body cannot be found.
+QString conGuarda(const QString &createTrigger, const QString &nombre);
+
+} // namespace zv::sqlite

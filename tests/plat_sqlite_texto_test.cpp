@@ -1,0 +1,87 @@
+// The engine's rewrites of SQLite text: string literals lifted into
+// parameters, and the condition that keeps a switched-off trigger quiet.
+#include "platform/sqlite/TextoSqlite.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv::sqlite;
+
+namespace {
+
+TEST(TextoSqlite, StringLiteralsBecomeNumberedParametersWithTheirValues) {
+  struct Caso {
+    const char *sql;
+    const char *texto;
+    QStringList valores;
+  };
+  const Caso casos[] = {
+      {"UPDATE T SET A = '1.1.09' WHERE A = '1.1.01'",
+       "UPDATE T SET A = ?1 WHERE A = ?2",
+       {"1.1.09", "1.1.01"}},
+      // Doubled quotes are one quote of the value.
+      {"DELETE FROM T WHERE N = 'O''Brien'", "DELETE FROM T WHERE N = ?1", {"O'Brien"}},
+      // Quoted names, blobs, numbers and comments stay as written.
+      {"UPDATE \"it's\" SET [a'b] = x'00', C = 1.5e-3 /* 'no' */ WHERE D = 'v' -- 'no'\n",
+       "UPDATE \"it's\" SET [a'b] = x'00', C = 1.5e-3 /* 'no' */ WHERE D = ?1 -- 'no'\n",
+       {"v"}},
+      {"INSERT INTO T SELECT '', B FROM T WHERE A = 'x'",
+       "INSERT INTO T SELECT ?1, B FROM T WHERE A = ?2",
+       {"", "x"}},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.sql);
+    QString texto;
+    QStringList valores;
+    ASSERT_TRUE(parametrizar(QString::fromLatin1(c.sql), &texto, &valores));
+    EXPECT_EQ(texto, QString::fromLatin1(c.texto));
+    EXPECT_EQ(valores, c.valores);
+  }
+}
+
+TEST(TextoSqlite, TextsWithoutLiteralsOrWithTheirOwnParametersStayAsTheyAre) {
+  for (const char *sql : {"UPDATE T SET A = B WHERE C = 1", "UPDATE T SET A = 'x' WHERE C = $zv_trancount",
+                          "UPDATE T SET A = 'x' WHERE C = ?", "UPDATE T SET A = 'unclosed"}) {
+    SCOPED_TRACE(sql);
+    QString texto = QStringLiteral("untouched");
+    QStringList valores;
+    EXPECT_FALSE(parametrizar(QString::fromLatin1(sql), &texto, &valores));
+    EXPECT_EQ(texto, QStringLiteral("untouched"));
+  }
+}
+
+TEST(TextoSqlite, TheGuardGoesBeforeTheBodyAndJoinsAnExistingCondition) {
+  const QString guarda = QStringLiteral("NOT EXISTS (SELECT 1 FROM zv_triggers_disabled WHERE name = 'TR')");
+  struct Caso {
+    const char *sql;
+    QString esperado;
+  };
+  const Caso casos[] = {
+      {"CREATE TRIGGER TR AFTER UPDATE ON T BEGIN UPDATE S SET N = N + 1; END",
+       QStringLiteral("CREATE TRIGGER TR AFTER UPDATE ON T WHEN ") + guarda +
+           QStringLiteral(" BEGIN UPDATE S SET N = N + 1; END")},
+      // The trigger's own condition, CASE WHEN inside it and a parenthesised
+      // BEGIN-like word stay whole.
+      {"CREATE TRIGGER TR AFTER UPDATE OF A, B ON T FOR EACH ROW WHEN CASE WHEN NEW.A > 0 THEN 1 END AND "
+       "(SELECT 'BEGIN') IS NOT NULL BEGIN SELECT 1; END",
+       QStringLiteral("CREATE TRIGGER TR AFTER UPDATE OF A, B ON T FOR EACH ROW WHEN ") + guarda +
+           QStringLiteral(" AND ( CASE WHEN NEW.A > 0 THEN 1 END AND (SELECT 'BEGIN') IS NOT NULL ) BEGIN "
+                          "SELECT 1; END")},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.sql);
+    const QString guardado = conGuarda(QString::fromLatin1(c.sql), QStringLiteral("TR"));
+    EXPECT_EQ(guardado, c.esperado);
+    EXPECT_TRUE(tieneGuarda(guardado));
+    EXPECT_FALSE(tieneGuarda(QString::fromLatin1(c.sql)));
+    // Guarding twice adds nothing.
+    EXPECT_EQ(conGuarda(guardado, QStringLiteral("TR")), guardado);
+  }
+  // A quote in the name is doubled inside the condition.
+  EXPECT_TRUE(conGuarda(QStringLiteral("CREATE TRIGGER \"a'b\" AFTER INSERT ON T BEGIN SELECT 1; END"),
+                        QStringLiteral("a'b"))
+                  .contains(QStringLiteral("name = 'a''b'")));
+  EXPECT_EQ(conGuarda(QStringLiteral("CREATE TRIGGER TR AFTER INSERT ON T"), QStringLiteral("TR")),
+            QString());
+}
+
+} // namespace
