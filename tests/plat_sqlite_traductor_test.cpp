@@ -210,6 +210,97 @@ TEST(SqliteTraductorTexto, RecodeBatchFlattensToPlainSqlite) {
   EXPECT_THROW(TsqlTraductor().sentenciasSqlite(QStringLiteral("SELECT (")), std::runtime_error);
 }
 
+// What the embedded engine does not carry out is refused when the batch
+// compiles, with the server's number for it, rather than run in part.
+TEST(SqliteTraductorPartir, WhatTheEngineDoesNotCarryOutDoesNotCompile) {
+  struct Caso {
+    const char *sql;
+    int native;
+    const char *mensaje;
+  } casos[] = {
+      {"SAVE TRANSACTION p", 50000, "SAVE TRANSACTION is not supported by the embedded database engine."},
+      {"DECLARE @n int", 50000, "DECLARE is not supported by the embedded database engine."},
+      {"WHILE 1 = 1 SELECT 1", 50000, "WHILE is not supported by the embedded database engine."},
+      {"BEGIN TRY SELECT 1 END TRY", 50000, "BEGIN TRY is not supported by the embedded database engine."},
+      {"UPDATE TOP (1) T SET A = 1", 50000, "UPDATE TOP is not supported by the embedded database engine."},
+      {"DELETE TOP (1) FROM T", 50000, "DELETE TOP is not supported by the embedded database engine."},
+      {"DELETE T FROM T JOIN U ON T.A = U.A", 50000,
+       "DELETE ... FROM ... (joined delete) is not supported by the embedded database engine."},
+      {"SELECT TOP 50 PERCENT A FROM T", 50000,
+       "TOP ... PERCENT is not supported by the embedded database engine."},
+      {"CREATE TABLE T (A int, B AS A * 2)", 50000,
+       "A computed column is not supported by the embedded database engine."},
+      {"CREATE TABLE T (A int UNIQUE)", 50000,
+       "A column-level UNIQUE constraint is not supported by the embedded database engine."},
+      {"CREATE TABLE T (A int REFERENCES U (A))", 50000,
+       "A column-level REFERENCES constraint is not supported by the embedded database engine."},
+      {"CREATE DATABASE D COLLATE Latin1_General_CI_AS", 50000,
+       "CREATE DATABASE with options is not supported by the embedded database engine."},
+      {"ALTER VIEW V AS SELECT 1", 50000, "ALTER VIEW is not supported by the embedded database engine."},
+      {"ALTER TABLE T ALTER COLUMN A int", 50000,
+       "ALTER TABLE ... ALTER is not supported by the embedded database engine."},
+      {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY KEY (A)", 50000,
+       "ALTER TABLE ... ADD CONSTRAINT is not supported by the embedded database engine."},
+      {"ALTER TABLE T ADD B int IDENTITY(1,1)", 50000,
+       "Adding an identity column is not supported by the embedded database engine."},
+      {"ALTER TABLE T ADD B int PRIMARY KEY", 50000,
+       "Adding a key column is not supported by the embedded database engine."},
+      {"CREATE TABLE T (A int IDENTITY, B int IDENTITY)", 2744,
+       "Multiple identity columns specified for table 'T'. Only one identity column per table is allowed."},
+      {"SELECT @@IDENTITY", 137, "Must declare the scalar variable \"@@IDENTITY\"."},
+      {"SET @n = 1", 137, "Must declare the scalar variable \"@n\"."},
+      {"SET NOCOUNT TAL", 102, "Incorrect syntax near 'TAL'."},
+      {"CREATE TABLE T (A int) REFERENCES", 102, "Incorrect syntax near 'REFERENCES'."},
+      {"SELECT 1 /* sin cierre /* */", 113, "Missing end comment mark '*/'."},
+      {"SELECT [sin cierre", 105, "Unclosed quotation mark after the character string 'sin cierre'."},
+  };
+  for (const Caso &c : casos) {
+    const std::vector<Batch> lotes = TsqlTraductor().analizar(QLatin1String(c.sql));
+    ASSERT_EQ(lotes.size(), 1u) << c.sql;
+    EXPECT_TRUE(lotes[0].failed) << c.sql;
+    EXPECT_TRUE(lotes[0].statements.empty()) << c.sql;
+    EXPECT_EQ(lotes[0].native, c.native) << c.sql;
+    EXPECT_EQ(lotes[0].message, QLatin1String(c.mensaje)) << c.sql;
+  }
+}
+
+// Definitions: the server's rules SQLite lacks are written into the table.
+TEST(SqliteTraductorTexto, DefinitionsTranslatedText) {
+  struct Caso {
+    const char *sql;
+    const char *esperado;
+  } casos[] = {
+      {"CREATE TABLE #T (A int NOT NULL DEFAULT -1, B datetime DEFAULT getdate(), C char(2) DEFAULT 'x', "
+       "D float DEFAULT 0, E double precision NULL)",
+       "CREATE TEMP TABLE \"#T\" (\n"
+       "  \"A\" int NOT NULL DEFAULT (-1),\n"
+       "  \"B\" datetime DEFAULT (strftime('%Y-%m-%d %H:%M:%f','now','localtime')),\n"
+       "  \"C\" char(2) DEFAULT ('x') COLLATE NOCASE CONSTRAINT \"ZVLEN_C\" CHECK (length(\"C\") <= 2),\n"
+       "  \"D\" float DEFAULT (0),\n"
+       "  \"E\" double precision\n"
+       ")"},
+      // The key of a table with an identity column elsewhere is kept as UNIQUE.
+      {"CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL, COD varchar(4) NOT NULL, "
+       "CONSTRAINT PK_T PRIMARY KEY (COD), CONSTRAINT FK_T FOREIGN KEY (COD) REFERENCES U (COD))",
+       "CREATE TABLE \"T\" (\n"
+       "  \"ID\" INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+       "  \"COD\" varchar(4) NOT NULL COLLATE NOCASE CONSTRAINT \"ZVLEN_COD\" CHECK (length(\"COD\") <= 4),\n"
+       "  CONSTRAINT \"PK_T\" UNIQUE /*zv:pk*/ (\"COD\"),\n"
+       "  CONSTRAINT \"FK_T\" FOREIGN KEY (\"COD\") REFERENCES \"U\" (\"COD\")\n"
+       ")"},
+      {"DROP INDEX IX_A ON dbo.T", "DROP INDEX \"T.IX_A\""},
+      {"DROP TABLE T, dbo.U", "DROP TABLE \"T\" ; DROP TABLE \"U\""},
+      {"ALTER TABLE T DROP COLUMN A, B",
+       "ALTER TABLE \"T\" DROP COLUMN \"A\" ; ALTER TABLE \"T\" DROP COLUMN \"B\""},
+      {"SELECT CAST(A AS int), CONVERT(decimal(18,2), B), CAST(C AS datetime) FROM T WHERE D !> 0x1F",
+       "SELECT CAST(A AS INTEGER), CAST(B AS REAL), CAST(C AS TEXT) FROM T WHERE D <= 0x1F"},
+  };
+  for (const Caso &c : casos) {
+    const QStringList s = TsqlTraductor().sentenciasSqlite(QString::fromUtf8(c.sql));
+    EXPECT_EQ(s.join(QStringLiteral(" ; ")), QString::fromUtf8(c.esperado)) << c.sql;
+  }
+}
+
 TEST(SqliteTraductorTipos, DeclaredTypesGiveAdoCodesAndSizes) {
   struct Caso {
     const char *tipo;

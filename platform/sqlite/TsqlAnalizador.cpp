@@ -420,14 +420,14 @@ void BatchParser::parseInsert(Statement &st, int i, int end) {
 void BatchParser::parseUpdate(Statement &st, int i, int end) {
   st.kind = Kind::Update;
   int k = i + 1;
+  if (isKeyword(k, "TOP"))
+    unsupported(QStringLiteral("UPDATE TOP"));
   QString nameSql;
   k = readObjectName(k, &st.table, &nameSql);
   markAssignments(k, end);
   bool usesTranCount = false;
   WriteContext context;
   QString text = QStringLiteral("UPDATE ") + nameSql + writeRange(k, end, context, usesTranCount);
-  if (!context.limitClause.isEmpty())
-    unsupported(QStringLiteral("UPDATE TOP"));
   st.sql.push_back(makePiece(text, usesTranCount));
 }
 
