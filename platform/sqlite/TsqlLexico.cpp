@@ -1,3 +1,5 @@
+// The T-SQL tokenizer: nested comments, N'...' strings, [names] and "names"
+// with doubled closing characters, @variables, and GO alone on its line.
 #include "platform/sqlite/TsqlLexico.h"
 
 namespace zv::sqlite {

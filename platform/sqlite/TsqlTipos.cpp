@@ -1,3 +1,5 @@
+// SQL Server type names as a table: ADO code, size, and the SQLite storage a
+// CAST to them becomes.
 #include "platform/sqlite/TsqlTipos.h"
 
 #include <QStringList>

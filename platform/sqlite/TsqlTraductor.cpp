@@ -1,3 +1,5 @@
+// The translator's entry points: a text split at its GO lines into batches,
+// each parsed by BatchParser, and the flattened SQLite text of a text.
 #include "platform/sqlite/TsqlTraductor.h"
 
 #include "platform/sqlite/TsqlAnalizador.h"
