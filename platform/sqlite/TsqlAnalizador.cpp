@@ -585,19 +585,19 @@ void BatchParser::parseSet(Statement &st, int i, int end) {
                               .arg(inBatch(i + 1) ? tokens_[i + 1].text : QString())};
 }
 
-std::vector<std::pair<int, int>> BatchParser::splitCommas(int b, int e) const {
+std::vector<std::pair<int, int>> BatchParser::splitCommas(int rangeFirst, int rangeEnd) const {
   std::vector<std::pair<int, int>> out;
-  int s = b;
-  for (int j = b; j < e; ++j) {
+  int itemFirst = rangeFirst;
+  for (int j = rangeFirst; j < rangeEnd; ++j) {
     if (isSymbol(j, "("))
       j = matchingParen_[j];
     else if (isSymbol(j, ",")) {
-      out.push_back({s, j});
-      s = j + 1;
+      out.push_back({itemFirst, j});
+      itemFirst = j + 1;
     }
   }
-  if (s < e || !out.empty())
-    out.push_back({s, e});
+  if (itemFirst < rangeEnd || !out.empty())
+    out.push_back({itemFirst, rangeEnd});
   return out;
 }
 

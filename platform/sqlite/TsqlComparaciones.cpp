@@ -43,9 +43,9 @@ bool BatchParser::isCall(int i) const {
           isKeyword(i, "RIGHT"));
 }
 
-int BatchParser::caseEnd(int i, int e) const {
+int BatchParser::caseEnd(int i, int rangeEnd) const {
   int depth = 0;
-  for (int j = i; j < e; ++j) {
+  for (int j = i; j < rangeEnd; ++j) {
     if (isSymbol(j, "("))
       j = matchingParen_[j];
     else if (isKeyword(j, "CASE"))
@@ -56,9 +56,9 @@ int BatchParser::caseEnd(int i, int e) const {
   return -1;
 }
 
-int BatchParser::caseStart(int i, int b) const {
+int BatchParser::caseStart(int i, int rangeFirst) const {
   int depth = 0;
-  for (int j = i; j >= b; --j) {
+  for (int j = i; j >= rangeFirst; --j) {
     if (isSymbol(j, ")"))
       j = matchingParen_[j];
     else if (isKeyword(j, "END"))
@@ -70,13 +70,13 @@ int BatchParser::caseStart(int i, int b) const {
 }
 
 // End (exclusive) of the term that starts at i, or -1.
-int BatchParser::termAfter(int i, int e) const {
-  if (i >= e)
+int BatchParser::termAfter(int i, int rangeEnd) const {
+  if (i >= rangeEnd)
     return -1;
   if (isSymbol(i, "("))
     return matchingParen_[i] + 1;
   if (isKeyword(i, "CASE")) {
-    const int end = caseEnd(i, e);
+    const int end = caseEnd(i, rangeEnd);
     return end < 0 ? -1 : end + 1;
   }
   const Token &t = tokens_[i];
@@ -86,73 +86,73 @@ int BatchParser::termAfter(int i, int e) const {
     return matchingParen_[i + 1] + 1;
   if (!isName(i) || isOperandStop(i))
     return -1;
-  while (i + 2 < e && isSymbol(i + 1, ".") && isName(i + 2))
+  while (i + 2 < rangeEnd && isSymbol(i + 1, ".") && isName(i + 2))
     i += 2;
   return i + 1;
 }
 
 // Start of the term that ends at i, or -1.
-int BatchParser::termBefore(int i, int b) const {
-  if (i < b)
+int BatchParser::termBefore(int i, int rangeFirst) const {
+  if (i < rangeFirst)
     return -1;
   if (isSymbol(i, ")")) {
     const int open = matchingParen_[i];
-    if (open < b)
+    if (open < rangeFirst)
       return -1;
-    return open - 1 >= b && isCall(open - 1) ? open - 1 : open;
+    return open - 1 >= rangeFirst && isCall(open - 1) ? open - 1 : open;
   }
   if (isKeyword(i, "END"))
-    return caseStart(i, b);
+    return caseStart(i, rangeFirst);
   const Token &t = tokens_[i];
   if (t.type == Token::String || t.type == Token::Number || t.type == Token::Variable || isKeyword(i, "NULL"))
     return i;
   if (!isName(i) || isOperandStop(i))
     return -1;
-  while (i - 2 >= b && isSymbol(i - 1, ".") && isName(i - 2))
+  while (i - 2 >= rangeFirst && isSymbol(i - 1, ".") && isName(i - 2))
     i -= 2;
   return i;
 }
 
 void BatchParser::classifyOperand(Operand &o) const {
-  int b = o.first, e = o.end;
-  while (isSymbol(b, "(") && matchingParen_[b] == e - 1) {
-    ++b;
-    --e;
+  int rangeFirst = o.first, rangeEnd = o.end;
+  while (isSymbol(rangeFirst, "(") && matchingParen_[rangeFirst] == rangeEnd - 1) {
+    ++rangeFirst;
+    --rangeEnd;
   }
-  if (e - b == 2 && isSign(b) && tokens_[b + 1].type == Token::Number)
-    ++b;
-  if (e - b == 1) {
-    const Token &t = tokens_[b];
-    o.numeric = t.type == Token::Number || t.type == Token::Variable || isKeyword(b, "NULL");
+  if (rangeEnd - rangeFirst == 2 && isSign(rangeFirst) && tokens_[rangeFirst + 1].type == Token::Number)
+    ++rangeFirst;
+  if (rangeEnd - rangeFirst == 1) {
+    const Token &t = tokens_[rangeFirst];
+    o.numeric = t.type == Token::Number || t.type == Token::Variable || isKeyword(rangeFirst, "NULL");
     o.constant = o.numeric || t.type == Token::String;
   }
-  if (b < e && isName(b) && !isOperandStop(b) && !isKeyword(b, "NULL") &&
-      !isKeyword(b, "CURRENT_TIMESTAMP")) {
-    int k = b;
-    while (k + 2 < e && isSymbol(k + 1, ".") && isName(k + 2))
+  if (rangeFirst < rangeEnd && isName(rangeFirst) && !isOperandStop(rangeFirst) &&
+      !isKeyword(rangeFirst, "NULL") && !isKeyword(rangeFirst, "CURRENT_TIMESTAMP")) {
+    int k = rangeFirst;
+    while (k + 2 < rangeEnd && isSymbol(k + 1, ".") && isName(k + 2))
       k += 2;
-    o.column = k + 1 == e;
+    o.column = k + 1 == rangeEnd;
   }
 }
 
 // The operand that starts at i: terms joined by arithmetic or "||".
-BatchParser::Operand BatchParser::operandAfter(int i, int e) const {
+BatchParser::Operand BatchParser::operandAfter(int i, int rangeEnd) const {
   Operand o;
   int j = i;
-  while (j < e && isSign(j))
+  while (j < rangeEnd && isSign(j))
     ++j;
   while (true) {
-    j = termAfter(j, e);
+    j = termAfter(j, rangeEnd);
     if (j < 0)
       return {};
-    while (j + 1 < e && isKeyword(j, "COLLATE") && isName(j + 1)) {
+    while (j + 1 < rangeEnd && isKeyword(j, "COLLATE") && isName(j + 1)) {
       o.collated = true;
       j += 2;
     }
-    if (j >= e || !isArithmetic(j))
+    if (j >= rangeEnd || !isArithmetic(j))
       break;
     ++j;
-    while (j < e && isSign(j))
+    while (j < rangeEnd && isSign(j))
       ++j;
   }
   o.first = i;
@@ -162,26 +162,26 @@ BatchParser::Operand BatchParser::operandAfter(int i, int e) const {
 }
 
 // The operand that ends just before i.
-BatchParser::Operand BatchParser::operandBefore(int i, int b) const {
+BatchParser::Operand BatchParser::operandBefore(int i, int rangeFirst) const {
   Operand o;
   int j = i - 1;
   int start = -1;
   while (true) {
-    while (j - 1 >= b && isKeyword(j - 1, "COLLATE") && isName(j)) {
+    while (j - 1 >= rangeFirst && isKeyword(j - 1, "COLLATE") && isName(j)) {
       o.collated = true;
       j -= 2;
     }
-    const int s = termBefore(j, b);
+    const int s = termBefore(j, rangeFirst);
     if (s < 0)
       break;
     start = s;
     int k = s - 1;
-    while (k >= b && isArithmetic(k))
+    while (k >= rangeFirst && isArithmetic(k))
       --k;
     if (k == s - 1)
       break;
     // Operators with no term before them were signs.
-    if (termBefore(k, b) < 0) {
+    if (termBefore(k, rangeFirst) < 0) {
       start = k + 1;
       break;
     }
@@ -220,14 +220,15 @@ QString BatchParser::collationFor(const QString &name) {
 
 // Words that start or carry a comparison, grouping or ordering: says
 // COLLATE NOCASE before the word, or marks where it goes further on.
-void BatchParser::collateAroundKeyword(int i, int b, int e, QString &out) {
-  const QString &k = tokens_[i].key;
-  const bool notIn = k == QLatin1String("NOT") && (isKeyword(i + 1, "IN") || isKeyword(i + 1, "BETWEEN"));
+void BatchParser::collateAroundKeyword(int i, int rangeFirst, int rangeEnd, QString &out) {
+  const QString &keyword = tokens_[i].key;
+  const bool notIn =
+      keyword == QLatin1String("NOT") && (isKeyword(i + 1, "IN") || isKeyword(i + 1, "BETWEEN"));
   const bool plainIn =
-      (k == QLatin1String("IN") || k == QLatin1String("BETWEEN")) && !isKeyword(i - 1, "NOT");
+      (keyword == QLatin1String("IN") || keyword == QLatin1String("BETWEEN")) && !isKeyword(i - 1, "NOT");
   if (notIn || plainIn) {
     const int op = notIn ? i + 1 : i;
-    const Operand left = operandBefore(i, b);
+    const Operand left = operandBefore(i, rangeFirst);
     if (left.first < 0 || left.column || left.numeric || left.collated)
       return;
     if (isKeyword(op, "IN")) {
@@ -237,10 +238,10 @@ void BatchParser::collateAroundKeyword(int i, int b, int e, QString &out) {
       out += QStringLiteral(" COLLATE NOCASE");
       return;
     }
-    const Operand low = operandAfter(op + 1, e);
+    const Operand low = operandAfter(op + 1, rangeEnd);
     if (low.first < 0 || !isKeyword(low.end, "AND"))
       return;
-    const Operand high = operandAfter(low.end + 1, e);
+    const Operand high = operandAfter(low.end + 1, rangeEnd);
     if (high.first < 0)
       return;
     if (!low.column && !high.column) {
@@ -252,18 +253,18 @@ void BatchParser::collateAroundKeyword(int i, int b, int e, QString &out) {
         collateAfter_[bound.end - 1] = kCollate;
     return;
   }
-  if (k == QLatin1String("CASE") && !isKeyword(i + 1, "WHEN")) {
-    const Operand base = operandAfter(i + 1, e);
+  if (keyword == QLatin1String("CASE") && !isKeyword(i + 1, "WHEN")) {
+    const Operand base = operandAfter(i + 1, rangeEnd);
     if (base.first >= 0 && isKeyword(base.end, "WHEN") && !base.column && !base.numeric && !base.collated)
       collateAfter_[base.end - 1] = kCollate;
     return;
   }
-  if (k == QLatin1String("BY") && (isKeyword(i - 1, "GROUP") || isKeyword(i - 1, "ORDER"))) {
+  if (keyword == QLatin1String("BY") && (isKeyword(i - 1, "GROUP") || isKeyword(i - 1, "ORDER"))) {
     // ORDER BY 1 or ORDER BY a name orders by that result item: by its
     // collation, BINARY for an expression. The names are the first SELECT's.
     std::vector<Item> items;
     if (isKeyword(i - 1, "ORDER"))
-      for (int j = b; j < i; ++j) {
+      for (int j = rangeFirst; j < i; ++j) {
         if (isSymbol(j, "(")) {
           j = matchingParen_[j];
         } else if (isKeyword(j, "SELECT")) {
@@ -273,7 +274,7 @@ void BatchParser::collateAroundKeyword(int i, int b, int e, QString &out) {
       }
     int j = i + 1;
     while (true) {
-      const Operand term = operandAfter(j, e);
+      const Operand term = operandAfter(j, rangeEnd);
       if (term.first < 0)
         return;
       const Item *item = orderedItem(term.first, term.end, items);
@@ -287,19 +288,20 @@ void BatchParser::collateAroundKeyword(int i, int b, int e, QString &out) {
       ++j;
     }
   }
-  if (k == QLatin1String("DISTINCT")) {
+  if (keyword == QLatin1String("DISTINCT")) {
     if (isSymbol(i - 1, "(")) { // COUNT(DISTINCT x)
-      const Operand arg = operandAfter(i + 1, e);
+      const Operand arg = operandAfter(i + 1, rangeEnd);
       if (groupsAsBinary(arg))
         collateAfter_[arg.end - 1] = kCollate;
       return;
     }
     if (isKeyword(i - 1, "SELECT"))
-      collateItems(i, e);
+      collateItems(i, rangeEnd);
     return;
   }
-  if (k == QLatin1String("SELECT") && !isKeyword(i + 1, "DISTINCT") && dedupCompound(b, e))
-    collateItems(i + 1, e);
+  if (keyword == QLatin1String("SELECT") && !isKeyword(i + 1, "DISTINCT") &&
+      dedupCompound(rangeFirst, rangeEnd))
+    collateItems(i + 1, rangeEnd);
 }
 
 // Whether the subquery in the group at `open` returns one bare column.
@@ -318,7 +320,7 @@ bool BatchParser::subqueryColumn(int open) const {
 }
 
 // The result items of the SELECT list that starts at j.
-std::vector<BatchParser::Item> BatchParser::selectItems(int j, int e) const {
+std::vector<BatchParser::Item> BatchParser::selectItems(int j, int rangeEnd) const {
   std::vector<Item> out;
   if (isKeyword(j, "DISTINCT") || isKeyword(j, "ALL"))
     ++j;
@@ -329,14 +331,14 @@ std::vector<BatchParser::Item> BatchParser::selectItems(int j, int e) const {
     if (isKeyword(j, "WITH") && isKeyword(j + 1, "TIES"))
       j += 2;
   }
-  while (j < e) {
+  while (j < rangeEnd) {
     Item it;
     if (isSymbol(j, "*")) {
       it.next = j + 1;
     } else if (isName(j) && isSymbol(j + 1, ".") && isSymbol(j + 2, "*")) {
       it.next = j + 3;
     } else {
-      it.expr = operandAfter(j, e);
+      it.expr = operandAfter(j, rangeEnd);
       if (it.expr.first < 0)
         break;
       it.next = it.expr.end;
@@ -358,8 +360,8 @@ std::vector<BatchParser::Item> BatchParser::selectItems(int j, int e) const {
 
 // Result items that de-duplicate (DISTINCT, UNION) compare by NOCASE; an
 // unnamed one keeps the name SQLite gave it.
-void BatchParser::collateItems(int j, int e) {
-  for (const Item &it : selectItems(j, e)) {
+void BatchParser::collateItems(int j, int rangeEnd) {
+  for (const Item &it : selectItems(j, rangeEnd)) {
     if (!groupsAsBinary(it.expr))
       continue;
     const int last = it.expr.end - 1;
@@ -371,9 +373,9 @@ void BatchParser::collateItems(int j, int e) {
   }
 }
 
-// Whether [b, e) joins SELECTs with an operator that drops repeated rows.
-bool BatchParser::dedupCompound(int b, int e) const {
-  for (int j = b; j < e; ++j) {
+// Whether [rangeFirst, rangeEnd) joins SELECTs with an operator that drops repeated rows.
+bool BatchParser::dedupCompound(int rangeFirst, int rangeEnd) const {
+  for (int j = rangeFirst; j < rangeEnd; ++j) {
     if (isSymbol(j, "("))
       j = matchingParen_[j];
     else if ((isKeyword(j, "UNION") && !isKeyword(j + 1, "ALL")) || isKeyword(j, "EXCEPT") ||

@@ -126,10 +126,10 @@ QString BatchParser::parseDefault(int j, int end, int *next) {
   return QStringLiteral("DEFAULT ") + v;
 }
 
-BatchParser::ColumnDef BatchParser::parseColumn(int b, int e, const QString &table) {
+BatchParser::ColumnDef BatchParser::parseColumn(int itemFirst, int itemEnd, const QString &table) {
   ColumnDef c;
-  c.name = nameAt(b);
-  int j = b + 1;
+  c.name = nameAt(itemFirst);
+  int j = itemFirst + 1;
   if (isKeyword(j, "AS"))
     unsupported(QStringLiteral("A computed column"));
   if (!isName(j))
@@ -161,7 +161,7 @@ BatchParser::ColumnDef BatchParser::parseColumn(int b, int e, const QString &tab
     pendingName.clear();
     return n;
   };
-  while (j < e) {
+  while (j < itemEnd) {
     const QString k = keywordAt(j);
     if (k == QLatin1String("CONSTRAINT")) {
       pendingName = nameAt(j + 1);
@@ -181,7 +181,7 @@ BatchParser::ColumnDef BatchParser::parseColumn(int b, int e, const QString &tab
     } else if (k == QLatin1String("DEFAULT")) {
       const QString name = pendingName;
       pendingName.clear();
-      QString d = parseDefault(j + 1, e, &j);
+      QString d = parseDefault(j + 1, itemEnd, &j);
       c.hasDefault = true;
       if (isKeyword(j, "WITH") && isKeyword(j + 1, "VALUES")) {
         c.withValues = true;
@@ -212,7 +212,7 @@ BatchParser::ColumnDef BatchParser::parseColumn(int b, int e, const QString &tab
     }
   }
   if (!pendingName.isEmpty())
-    syntaxError(e);
+    syntaxError(itemEnd);
   return c;
 }
 
@@ -280,8 +280,8 @@ void BatchParser::parseCreateTable(Statement &st, int k, int end) {
   std::vector<TableConstraint> cons;
   for (const auto &item : splitCommas(k + 1, close)) {
     int j = item.first;
-    const int e = item.second;
-    if (j >= e)
+    const int itemEnd = item.second;
+    if (j >= itemEnd)
       syntaxError(j);
     QString name;
     int cj = j;
@@ -292,10 +292,10 @@ void BatchParser::parseCreateTable(Statement &st, int k, int end) {
     const QString kw = keywordAt(cj);
     if (cj != j || kw == QLatin1String("PRIMARY") || kw == QLatin1String("UNIQUE") ||
         kw == QLatin1String("CHECK") || kw == QLatin1String("FOREIGN")) {
-      cons.push_back(parseTableConstraint(cj, e, name, st.table));
+      cons.push_back(parseTableConstraint(cj, itemEnd, name, st.table));
       continue;
     }
-    cols.push_back(parseColumn(j, e, st.table));
+    cols.push_back(parseColumn(j, itemEnd, st.table));
   }
   if (cols.empty())
     syntaxError(close);
@@ -355,7 +355,7 @@ void BatchParser::parseCreateTable(Statement &st, int k, int end) {
                              parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)")));
 }
 
-BatchParser::TableConstraint BatchParser::parseTableConstraint(int j, int e, const QString &name,
+BatchParser::TableConstraint BatchParser::parseTableConstraint(int j, int itemEnd, const QString &name,
                                                                const QString &table) {
   TableConstraint constraint;
   const QString k = keywordAt(j);
@@ -373,7 +373,7 @@ BatchParser::TableConstraint BatchParser::parseTableConstraint(int j, int e, con
       j = matchingParen_[j + 1] + 1;
     if (isKeyword(j, "ON") && isName(j + 1))
       j += 2;
-    if (j != e)
+    if (j != itemEnd)
       syntaxError(j);
     if (pk) {
       constraint.type = TableConstraint::PrimaryKey;
@@ -396,7 +396,7 @@ BatchParser::TableConstraint BatchParser::parseTableConstraint(int j, int e, con
     WriteContext context;
     constraint.text = QStringLiteral("CHECK (") + writeRange(j + 1, close, context, usesTranCount).trimmed() +
                       QLatin1Char(')');
-    if (close + 1 != e)
+    if (close + 1 != itemEnd)
       syntaxError(close + 1);
     constraint.name = name.isEmpty() ? QStringLiteral("CK__") + table : name;
     return constraint;
@@ -411,7 +411,7 @@ BatchParser::TableConstraint BatchParser::parseTableConstraint(int j, int e, con
       syntaxError(j);
     QString ref;
     j = parseReferences(j + 1, &ref);
-    if (j != e)
+    if (j != itemEnd)
       syntaxError(j);
     constraint.name = name.isEmpty()
                           ? QStringLiteral("FK__%1__%2").arg(table, constraint.columns.join(QLatin1Char('_')))
