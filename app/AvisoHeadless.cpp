@@ -1,3 +1,5 @@
+// The progress notice as text: whatever the window would show is written as
+// one line, UTF-8, to the stream given (standard error by default).
 #include "app/AvisoHeadless.h"
 
 #include "platform/AppError.h"

@@ -1,3 +1,5 @@
+// The sheet's check of each typed code against the chart of accounts, and the
+// question before a new code that already is an account is merged into.
 #include "app/CampoValida.h"
 
 #include "platform/Kit.h"

@@ -1,3 +1,5 @@
+// The progress notice's calls (open, update, close) passed to the view its
+// factory gives: the Qt window, or text lines without a display.
 #include "app/Dll_Display.h"
 
 #include "app/AvisoHeadless.h"

@@ -1,3 +1,5 @@
+// The main window: loading (the start-up) and unloading (the end), its
+// layout and resizing, the toolbar's commands and the notice of the start-up.
 #include "app/FrmDIZavadodare.h"
 
 #include "app/CampoValida.h"

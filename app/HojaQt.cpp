@@ -1,3 +1,5 @@
+// The recode sheet's Qt view: the grid and the in-cell editor redrawn from the
+// sheet's state, and keys, clicks and focus handed back to its logic.
 #include "app/HojaQt.h"
 
 #include "app/FrmDIZavadodare.h"

@@ -1,3 +1,5 @@
+// The recode sheet's logic: the grid of code pairs, its floating in-cell
+// editor, the moves between cells and the check of what is typed.
 #include "app/HojaRecodificacion.h"
 
 #include "platform/Kit.h"

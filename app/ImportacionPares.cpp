@@ -1,3 +1,5 @@
+// The import of a pair file: each line split into its current and new code,
+// which are typed into the sheet as the operator would type them.
 #include "app/ImportacionPares.h"
 
 #include "platform/ProtocoloError.h"

@@ -1,3 +1,5 @@
+// The progress notice's Qt window: its three lines, the animation's frames
+// and timer, and the cancel button.
 #include "app/Lbf_CtrlDisplay.h"
 
 #include "platform/AppError.h"

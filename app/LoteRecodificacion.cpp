@@ -1,3 +1,5 @@
+// The statements of one pair's batch (account copied or merged, references
+// and settings repointed, old account deleted) joined into one transaction.
 #include "app/LoteRecodificacion.h"
 
 #include "platform/ProtocoloError.h"

@@ -1,3 +1,5 @@
+// The recode run: the sheet walked pair by pair (a cycle as one renaming),
+// each batch shown and run, the progress and cancel, and the witness report.
 #include "app/ProcesoPrincipal.h"
 
 #include "app/RevisionHoja.h"

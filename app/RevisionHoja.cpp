@@ -1,3 +1,5 @@
+// The look at the whole sheet before a run: repeated codes, chains and
+// cycles of codes, and the order in which a renumbering runs them.
 #include "app/RevisionHoja.h"
 
 #include <QHash>

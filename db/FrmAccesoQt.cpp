@@ -1,3 +1,5 @@
+// The access dialog's Qt view: widgets named as the dialog's controls, each
+// passing the operator's events to the dialog's logic.
 #include "db/FrmAccesoQt.h"
 
 #include <QComboBox>

@@ -1,3 +1,5 @@
+// The access dialog's logic: its fields, the registered connections of
+// BASES.TXT, testing and registering a connection, the desktop launcher.
 #include "db/frmAcceso.h"
 
 #include "db/DB_Dll.h"

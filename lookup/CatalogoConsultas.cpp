@@ -1,3 +1,4 @@
+// The default lookup catalogue and its writing into a missing "consultas.zvq".
 #include "lookup/CatalogoConsultas.h"
 
 #include "lookup/Lib_ClsCons3.h"

@@ -1,3 +1,5 @@
+// The lookup engine's creation and end, the connection and definition file
+// the start-up hands it, and the writing of the default catalogue.
 #include "lookup/Lib_ClsCons3.h"
 
 #include "lookup/CatalogoConsultas.h"

@@ -1,3 +1,5 @@
+// The list lookup window's logic: loading the query's rows, the column
+// widths file, searching and filtering by column, marking and choosing rows.
 #include "lookup/Lib_FrmCons3.h"
 
 #include "db/DB_Dll.h"

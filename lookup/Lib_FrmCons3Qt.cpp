@@ -1,3 +1,5 @@
+// The list lookup window's Qt view: widgets named as the window's controls,
+// placed from twips, passing the operator's events to the window's logic.
 #include "lookup/Lib_FrmCons3Qt.h"
 
 #include "platform/UiQt.h"

@@ -1,3 +1,5 @@
+// The tree lookup window's logic: the nodes built from the families query or
+// nested by code prefix, and choosing or marking them.
 #include "lookup/Lib_FrmCons3Tree.h"
 
 #include "db/DB_Dll.h"

@@ -1,3 +1,5 @@
+// The tree lookup window's Qt view: widgets named as the window's controls,
+// passing the operator's events to the window's logic.
 #include "lookup/Lib_FrmCons3TreeQt.h"
 
 #include "platform/UiQt.h"

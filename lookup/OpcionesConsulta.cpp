@@ -1,3 +1,5 @@
+// The lookup engine's option dialogs on a list window: marking options,
+// picking one, or picking a line of a text file.
 #include "lookup/OpcionesConsulta.h"
 
 #include "lookup/Lib_FrmCons3.h"

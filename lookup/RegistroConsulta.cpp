@@ -1,3 +1,5 @@
+// One "consultas.zvq" record to and from its fixed 1202 bytes in the ANSI
+// code page.
 #include "lookup/RegistroConsulta.h"
 
 #include "platform/Texto1252.h"

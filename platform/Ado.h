@@ -1,7 +1,7 @@
 #pragma once
-// ADO-like database boundary: connections, their error list, result sets and
-// recordsets. The system's code only sees these types; the embedded engine and
-// ODBC implement Connection.
+// ADO-like database boundary: type codes and their kinds, connections, their
+// error list, result sets and recordsets. The system's code only sees these
+// types; the embedded engine and ODBC implement Connection.
 #include "platform/AppError.h"
 
 #include <QList>

@@ -1,3 +1,5 @@
+// The maker's library: text and number utilities, the cipher and error-report
+// texts, machine information, the INI reader, the file dialog and the keys.
 #include "platform/Kit.h"
 
 #include "platform/Texto1252.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The maker's library: utilities, cipher, machine information, INI reader,
-// file dialog, keyboard service, table editor and error report.
+// The maker's library: utilities with the error report's texts, cipher,
+// machine information, INI reader, file dialog and keyboard service (its table
+// editor is PlanillaTabla.h).
 #include "platform/Ado.h"
 #include "platform/AppError.h"
 #include "platform/Sistema.h"

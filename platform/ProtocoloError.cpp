@@ -1,3 +1,5 @@
+// The error-answer protocol's step runner and the step whose failure is
+// ignored.
 #include "platform/ProtocoloError.h"
 
 namespace zv {

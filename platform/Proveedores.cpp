@@ -1,3 +1,5 @@
+// The real back ends' configuration from the environment, and the factory
+// that opens the embedded engine or ODBC by the connection's server.
 #include "platform/Proveedores.h"
 
 #include <QDir>

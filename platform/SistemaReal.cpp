@@ -1,3 +1,5 @@
+// The operating system of the running process: command line, executable and
+// folder, environment, machine and user, starting programs and exiting.
 #include "platform/SistemaReal.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// Windows-1252 text files read and written by lines, and the HTML character
+// references for what the code page lacks.
 #include "platform/Texto1252.h"
 
 #include <QFileInfo>

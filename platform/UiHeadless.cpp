@@ -1,3 +1,5 @@
+// User-interface services without a window: messages printed to standard
+// error and answered by the caller's policies.
 #include "platform/UiHeadless.h"
 
 #include <QCoreApplication>

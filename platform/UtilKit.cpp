@@ -1,3 +1,4 @@
+// The maker's toolbar: the buttons' model and key handling, and its QToolBar.
 #include "platform/UtilKit.h"
 
 #include "platform/Ui.h"

@@ -1,3 +1,5 @@
+// The global module's shared pieces: date and time formats, quoting, closing
+// the notice, the log folder and the central error report.
 #include "startup/ModuloGlobal.h"
 
 #include "platform/ProtocoloError.h"

@@ -1,3 +1,5 @@
+// The demo databases made through the embedded engine: DEMO's tables, views,
+// settings, chart of accounts and generated journal, and the statistics one.
 #include "db/demo/CrearDemo.h"
 
 #include "platform/Kit.h"
