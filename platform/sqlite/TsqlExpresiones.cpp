@@ -95,7 +95,6 @@ const QSet<QString> &tableHints() {
 
 } // namespace
 
-// ---- expressions
 bool BatchParser::isComparison(int i) const {
   if (!inBatch(i) || tokens_[i].type != Token::Symbol || isAssignment_[i])
     return false;
