@@ -20,12 +20,12 @@
 //    guard inside it); every statement prepared once and bound with the
 //    pair's codes; the journal triggers kept from firing by the
 //    connection's own switch (SQLITE_DBCONFIG_ENABLE_TRIGGER), which
-//    changes no schema and so expires no statement; a larger page cache and
-//    memory-mapped reads; WAL with synchronous=FULL and a bounded automatic
-//    checkpoint (--afinado). FULL makes each COMMIT wait until the WAL is on
-//    the disk, so a pair counted as recoded survives a power cut; NORMAL
-//    would not (in WAL mode it only keeps the file consistent), and EXTRA
-//    adds nothing in WAL mode.
+//    changes no schema and so expires no statement; a page cache that
+//    holds what a pair touches, temporary storage in memory, WAL with
+//    synchronous=FULL and a bounded automatic checkpoint (the settings
+//    measured best, see AjustesAfinado; --afinado tries others). FULL makes each COMMIT wait until the WAL is
+//    on the disk, so a pair counted as recoded survives a power cut; NORMAL would not (in WAL mode it only
+//    keeps the file consistent), and EXTRA adds nothing in WAL mode.
 // The three copies must end with the same data, or the program fails.
 //
 // A measurement is R rounds. Each round copies the demo three times and
@@ -43,7 +43,7 @@
 //   cmake --build build-bench --target bench_recodificacion recodificador
 //   build-bench/bench/bench_recodificacion [--asientos N] [--pares P]
 //        [--repeticiones R] [--curva [--hasta N]] [--carpeta DIR]
-//        [--afinado cache=KB,mmap=BYTES,wal=PAGINAS]
+//        [--afinado cache=KB,mmap=BYTES,wal=PAGINAS,temp=0|1|2]
 //   build-bench/bench/bench_recodificacion --importacion [--pares P]
 //        [--cuentas C] [--asientos N] [--programa RUTA] [--carpeta DIR]
 //
@@ -57,9 +57,10 @@
 //                     1000000, 2000000 and 5000000 up to --hasta (default
 //                     5000000), with lines moved, time per pair and per
 //                     1000 moved lines of each side
-//   --afinado AJUSTES the tuned floor's page cache (KB), mmap size (bytes)
-//                     and automatic checkpoint (WAL pages; 0: only at the
-//                     close), to try others than the measured best
+//   --afinado AJUSTES the tuned floor's page cache (KB), mmap size (bytes),
+//                     automatic checkpoint (WAL pages; 0: only at the
+//                     close) and temp_store, to try others than the
+//                     measured best
 //   --carpeta DIR     work folder (default: a temporary folder, removed at
 //                     the end). Demos built there (DIR/base-N) are kept and
 //                     reused by later runs; they are never modified.
@@ -805,12 +806,24 @@ Tiempos correrCrudo(const QString &carpeta, const std::vector<Par> &pares) {
 // The tuned floor.
 
 struct AjustesAfinado {
-  int cacheKb = 65536;                // PRAGMA cache_size, in KB
-  qint64 mmapBytes = qint64(1) << 30; // PRAGMA mmap_size
-  int puntoControl = 1000;            // PRAGMA wal_autocheckpoint, in pages; 0: only at the close
+  // Measured at 100000 and 1000000 lines, 20 pairs. A cache that holds
+  // what a pair touches saves a fifth of the processor time over 64 MB;
+  // memory-mapped reads added nothing with it (and 120 MB of memory);
+  // checkpointing every 100000 WAL pages (about 400 MB) beat every 1000 or
+  // 10000 and matched checkpointing only at the close, which lets the WAL
+  // grow without bound; temporary storage in memory beat files; and
+  // UPDATE OR ROLLBACK (no statement journal) was slower than UPDATE.
+  int cacheKb = 262144;      // PRAGMA cache_size, in KB
+  qint64 mmapBytes = 0;      // PRAGMA mmap_size
+  int puntoControl = 100000; // PRAGMA wal_autocheckpoint, in pages; 0: only at the close
+  int temporal = 2;          // PRAGMA temp_store (2: memory)
 
   QString texto() const {
-    return QStringLiteral("cache=%1,mmap=%2,wal=%3").arg(cacheKb).arg(mmapBytes).arg(puntoControl);
+    return QStringLiteral("cache=%1,mmap=%2,wal=%3,temp=%4")
+        .arg(cacheKb)
+        .arg(mmapBytes)
+        .arg(puntoControl)
+        .arg(temporal);
   }
   static std::optional<AjustesAfinado> leer(const QString &texto) {
     AjustesAfinado a;
@@ -826,6 +839,8 @@ struct AjustesAfinado {
         a.mmapBytes = v;
       else if (kv[0] == QLatin1String("wal") && v <= std::numeric_limits<int>::max())
         a.puntoControl = int(v);
+      else if (kv[0] == QLatin1String("temp") && v <= 2)
+        a.temporal = int(v);
       else
         return std::nullopt;
     }
@@ -906,9 +921,9 @@ Tiempos correrAfinado(const QString &carpeta, const std::vector<Par> &pares, con
   }
 
   const Cronometro reloj;
-  exec("PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY; "
-       "PRAGMA cache_size=-" +
-       QByteArray::number(ajustes.cacheKb) + "; PRAGMA mmap_size=" + QByteArray::number(ajustes.mmapBytes) +
+  exec("PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA temp_store=" +
+       QByteArray::number(ajustes.temporal) + "; PRAGMA cache_size=-" + QByteArray::number(ajustes.cacheKb) +
+       "; PRAGMA mmap_size=" + QByteArray::number(ajustes.mmapBytes) +
        "; PRAGMA wal_autocheckpoint=" + QByteArray::number(ajustes.puntoControl));
   int apagados = -1;
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &apagados);
@@ -1361,7 +1376,7 @@ int importacion(const QString &carpeta, const Opciones &o) {
   std::printf("  %7s %13s %10s %15s %22s\n", "pares", "procesador s", "pared s", "memoria máx MB",
               "KB por par sobre 1 par");
   double memoriaUno = 0;
-  bool cumple = true;
+  std::optional<double> diezMil; // the goal's size
   for (int p : tamanos) {
     if (p > codigos.size() || p > 100000) {
       std::printf("  %7d: no hay cuentas para tantos pares\n", p);
@@ -1411,9 +1426,11 @@ int importacion(const QString &carpeta, const Opciones &o) {
                     : "");
     std::fflush(stdout);
     if (p == 10000)
-      cumple = mediana(proc) <= 2.0;
+      diezMil = mediana(proc);
   }
-  std::printf("  meta: 10000 pares en <= 2 s de procesador: %s\n", cumple ? "cumple" : "NO cumple");
+  std::printf("  meta: 10000 pares en <= 2 s de procesador: %s\n", !diezMil          ? "no medida"
+                                                                   : *diezMil <= 2.0 ? "cumple"
+                                                                                     : "NO cumple");
   return 0;
 }
 
@@ -1440,7 +1457,8 @@ int main(int argc, char **argv) {
   const QCommandLineOption hasta(QStringLiteral("hasta"), QStringLiteral("Último N de la curva (5000000)."),
                                  QStringLiteral("N"));
   const QCommandLineOption afinado(
-      QStringLiteral("afinado"), QStringLiteral("Ajustes del piso afinado: cache=KB,mmap=BYTES,wal=PAGINAS."),
+      QStringLiteral("afinado"),
+      QStringLiteral("Ajustes del piso afinado: cache=KB,mmap=BYTES,wal=PAGINAS,temp=0|1|2."),
       QStringLiteral("AJUSTES"));
   const QCommandLineOption carpeta(QStringLiteral("carpeta"),
                                    QStringLiteral("Carpeta de trabajo; las demos hechas allí se reutilizan."),
@@ -1504,7 +1522,7 @@ int main(int argc, char **argv) {
   if (parser.isSet(afinado)) {
     const auto a = AjustesAfinado::leer(parser.value(afinado));
     if (!a)
-      return uso(QStringLiteral("--afinado espera cache=KB,mmap=BYTES,wal=PAGINAS"));
+      return uso(QStringLiteral("--afinado espera cache=KB,mmap=BYTES,wal=PAGINAS,temp=0|1|2"));
     o.afinado = *a;
   }
   o.programa = parser.value(programa);
