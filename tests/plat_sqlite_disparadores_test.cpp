@@ -1,5 +1,6 @@
 // The embedded engine's trigger switch as every connection sees it: it
-// changes no schema after a trigger's first switch, a trigger switched off
+// changes no schema (after the first switch for a trigger made by another
+// tool), a trigger switched off
 // by an older engine comes back, dropping clears the record; and batches
 // that differ only in their literals each act on their own values.
 #include "platform/AppError.h"
@@ -58,20 +59,33 @@ protected:
   QString version() { return uno(QStringLiteral("PRAGMA schema_version")); }
 };
 
-TEST_F(SqliteDisparadores, AfterTheFirstSwitchSwitchingChangesNoSchema) {
-  cn->execute(QStringLiteral("ALTER TABLE LINEAS DISABLE TRIGGER ALL"));
-  EXPECT_EQ(totalTrasAlta(), 0);
-  cn->execute(QStringLiteral("ALTER TABLE LINEAS ENABLE TRIGGER ALL"));
-  EXPECT_EQ(totalTrasAlta(), 1);
+TEST_F(SqliteDisparadores, SwitchingATriggerMadeByTheEngineChangesNoSchema) {
   const QString antes = version();
   for (int i = 0; i < 3; ++i) {
     cn->execute(QStringLiteral("ALTER TABLE LINEAS DISABLE TRIGGER TR_ALTA"));
     EXPECT_EQ(apagados(), 1);
-    EXPECT_EQ(totalTrasAlta(), 1 + i);
+    EXPECT_EQ(totalTrasAlta(), i);
     cn->execute(QStringLiteral("ALTER TABLE LINEAS ENABLE TRIGGER TR_ALTA"));
     EXPECT_EQ(apagados(), 0);
-    EXPECT_EQ(totalTrasAlta(), 2 + i);
+    EXPECT_EQ(totalTrasAlta(), i + 1);
   }
+  EXPECT_EQ(version(), antes);
+}
+
+TEST_F(SqliteDisparadores, ATriggerMadeByAnotherToolIsSwitchableAfterItsFirstSwitch) {
+  sql("CREATE TRIGGER TR_OTRO AFTER INSERT ON LINEAS WHEN NEW.IMPORTE > 0 BEGIN UPDATE TOTAL SET N = N + 10; "
+      "END");
+  cn->execute(QStringLiteral("ALTER TABLE LINEAS DISABLE TRIGGER TR_OTRO"));
+  EXPECT_EQ(totalTrasAlta(), 1);
+  cn->execute(QStringLiteral("ALTER TABLE LINEAS ENABLE TRIGGER TR_OTRO"));
+  EXPECT_EQ(totalTrasAlta(), 12);
+  // Its own condition still holds.
+  sql("INSERT INTO LINEAS VALUES ('x', 0)");
+  EXPECT_EQ(uno(QStringLiteral("SELECT N FROM TOTAL")), QStringLiteral("12"));
+  const QString antes = version();
+  cn->execute(QStringLiteral("ALTER TABLE LINEAS DISABLE TRIGGER ALL"));
+  EXPECT_EQ(totalTrasAlta(), 12);
+  cn->execute(QStringLiteral("ALTER TABLE LINEAS ENABLE TRIGGER ALL"));
   EXPECT_EQ(version(), antes);
 }
 

@@ -49,6 +49,19 @@ TEST(TextoSqlite, TextsWithoutLiteralsOrWithTheirOwnParametersStayAsTheyAre) {
   }
 }
 
+TEST(TextoSqlite, TheNameOfTheTriggerATextMakes) {
+  const std::pair<const char *, const char *> casos[] = {
+      {"CREATE TRIGGER TR_A AFTER INSERT ON T BEGIN SELECT 1; END", "TR_A"},
+      {"create temp trigger if not exists main.\"tr \"\"b\"\"\" after insert on t begin select 1; end",
+       "tr \"b\""},
+      {"CREATE TRIGGER [tr c] AFTER INSERT ON T BEGIN SELECT 1; END", "tr c"},
+      {"CREATE TABLE TRIGGER_LOG (A int)", ""},
+      {"DROP TRIGGER TR_A", ""},
+  };
+  for (const auto &[sql, nombre] : casos)
+    EXPECT_EQ(disparadorCreado(QString::fromLatin1(sql)), QString::fromLatin1(nombre)) << sql;
+}
+
 TEST(TextoSqlite, TheGuardGoesBeforeTheBodyAndJoinsAnExistingCondition) {
   const QString guarda = QStringLiteral("NOT EXISTS (SELECT 1 FROM zv_triggers_disabled WHERE name = 'TR')");
   struct Caso {

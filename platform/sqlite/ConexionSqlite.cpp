@@ -127,6 +127,8 @@ bool adoptComparisonRules(sqlite3 *h, bool file, int busyMs, QString *why) {
 // Past this many pages in the WAL a commit checkpoints (64 MB of 4 KB pages).
 constexpr int kWalPagesBeforeCheckpoint = 16384;
 
+// The commit is already safe in the WAL: a checkpoint that readers hold up
+// (SQLITE_BUSY) is only tried again at the next commit.
 int checkpointPastBound(void *, sqlite3 *h, const char *db, int pages) {
   if (pages >= kWalPagesBeforeCheckpoint)
     sqlite3_wal_checkpoint_v2(h, db, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -219,7 +221,7 @@ void ConexionSqlite::closeHandle() {
   kept_.clear();
   schemaStmt_.reset();
   // What the WAL still holds goes into the file now rather than waiting for
-  // the last connection to close.
+  // the last connection to close; what readers hold up stays safe in the WAL.
   if (db_ && !file_.isEmpty())
     sqlite3_wal_checkpoint_v2(h(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   identityCache_.clear();
@@ -467,6 +469,14 @@ QString ConexionSqlite::identityColumnList(const QString &table) { return identi
 QString ConexionSqlite::identityColumn(const QString &table) { return identidad(table).column; }
 
 QString ConexionSqlite::pieceText(const Statement &st, const SqlPiece &p) {
+  // A trigger made in a database file can be switched off from its start
+  // without a schema change (the file holds the state table it reads).
+  if (st.kind == Kind::Ddl && !file_.isEmpty()) {
+    const QString trigger = disparadorCreado(p.text);
+    const QString guarded = trigger.isEmpty() ? QString() : conGuarda(p.text, trigger);
+    if (!guarded.isEmpty())
+      return guarded;
+  }
   if (p.insertColumnsAt < 0)
     return p.text;
   const QString cols = identityColumnList(st.table);

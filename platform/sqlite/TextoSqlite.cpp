@@ -143,6 +143,43 @@ bool parametrizar(const QString &sql, QString *texto, QStringList *valores) {
   return true;
 }
 
+QString disparadorCreado(const QString &sql) {
+  const std::vector<PiezaSqlite> pieces = piezasSqlite(sql);
+  std::size_t i = 0;
+  auto word = [&](const char *w) {
+    if (i < pieces.size() && isWord(sql, pieces[i], w)) {
+      ++i;
+      return true;
+    }
+    return false;
+  };
+  if (!word("CREATE"))
+    return {};
+  if (!word("TEMP"))
+    word("TEMPORARY");
+  if (!word("TRIGGER"))
+    return {};
+  if (word("IF") && !(word("NOT") && word("EXISTS")))
+    return {};
+  // schema.name names the trigger by its last part.
+  if (i + 2 < pieces.size() && pieces[i + 1].tipo == PiezaSqlite::Simbolo &&
+      sql[pieces[i + 1].pos] == QLatin1Char('.'))
+    i += 2;
+  if (i >= pieces.size())
+    return {};
+  const PiezaSqlite &n = pieces[i];
+  if (n.tipo == PiezaSqlite::Palabra)
+    return sql.mid(n.pos, n.end - n.pos);
+  if (n.tipo != PiezaSqlite::Nombre || n.end - n.pos < 2)
+    return {};
+  const QChar open = sql[n.pos];
+  const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+  QString name = sql.mid(n.pos + 1, n.end - n.pos - 2);
+  if (open != QLatin1Char('['))
+    name.replace(QString(2, close), QString(close));
+  return name;
+}
+
 bool tieneGuarda(const QString &createTrigger) {
   return createTrigger.contains(QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + kTablaDisparadoresApagados +
                                 QStringLiteral(" WHERE name = "));

@@ -26,6 +26,9 @@ bool parametrizar(const QString &sql, QString *texto, QStringList *valores);
 // The table that records which triggers are switched off.
 extern const QString kTablaDisparadoresApagados;
 
+// The name of the trigger a CREATE TRIGGER text makes; "" for other texts.
+QString disparadorCreado(const QString &sql);
+
 // Whether a CREATE TRIGGER text carries the switched-off condition.
 bool tieneGuarda(const QString &createTrigger);
 // The CREATE TRIGGER text of trigger `nombre` with the condition added: the
