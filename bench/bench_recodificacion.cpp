@@ -28,7 +28,8 @@
 //    keeps the file consistent), and EXTRA adds nothing in WAL mode.
 // The three copies must end with the same data, or the program fails.
 //
-// A measurement is R rounds. Each round copies the demo three times and
+// A measurement is R rounds. Each round copies the demo three times (after
+// the engine switched its triggers once on it, see prepararDemo) and
 // runs the sides one after the other, in an order that rotates from round
 // to round, with the disk flushed before each. A side's times run from its
 // open connection to the end of closing it: the close checkpoints what the
@@ -42,17 +43,20 @@
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-bench --target bench_recodificacion recodificador
 //   build-bench/bench/bench_recodificacion [--asientos N] [--pares P]
-//        [--repeticiones R] [--curva [--hasta N]] [--carpeta DIR]
+//        [--repeticiones R] [--curva [--hasta N]] [--sin-renglones] [--carpeta DIR]
 //        [--afinado cache=KB,mmap=BYTES,wal=PAGINAS,temp=0|1|2]
 //   build-bench/bench/bench_recodificacion --importacion [--pares P]
 //        [--cuentas C] [--asientos N] [--programa RUTA] [--carpeta DIR]
 //
 //   --asientos N      journal lines of the demo (default 1000000; 2000 with
 //                     --importacion)
-//   --pares P         pairs recoded (default 20); every tenth pair is a merge
-//                     into an existing account
+//   --pares P         pairs recoded (default 20; 10000 with --importacion);
+//                     every tenth pair is a merge into an existing account
 //   --repeticiones R  rounds per measurement (default 5; 3 with --curva and
 //                     --importacion)
+//   --sin-renglones   pairs of accounts no journal line names (the chart's
+//                     upper levels), no merges: what a pair costs apart
+//                     from its lines, to set beside --curva
 //   --curva           time per pair against N: N = 100000, 200000, 500000,
 //                     1000000, 2000000 and 5000000 up to --hasta (default
 //                     5000000), with lines moved, time per pair and per
@@ -419,24 +423,31 @@ bool existe(ado::Connection &cnn, const QString &nvo) {
 // Current codes: the first P leaf accounts, in code order, that have journal
 // lines. New codes: 9.9.99.001 onwards; every tenth pair instead merges into
 // one of the last such accounts, which no other pair touches.
-std::vector<Par> elegirPares(const QString &carpetaBase, int p) {
+std::vector<Par> elegirPares(const QString &carpetaBase, int p, bool sinRenglones) {
   Base b(archivoDemo(carpetaBase));
+  // Without lines: the accounts no journal line names (the chart's upper
+  // levels), to show what a pair costs apart from its lines.
   const auto hojas =
-      b.filas("SELECT c.CODIGO FROM MA_CUENTAS c "
-              "WHERE EXISTS (SELECT 1 FROM MV_ASIENTOS a WHERE a.CUENTA = c.CODIGO) "
-              "AND NOT EXISTS (SELECT 1 FROM MA_CUENTAS h WHERE h.CODIGO LIKE c.CODIGO || '.%') "
-              "ORDER BY c.CODIGO");
-  const int fusiones = p / 10;
+      sinRenglones
+          ? b.filas("SELECT c.CODIGO FROM MA_CUENTAS c WHERE NOT EXISTS (SELECT 1 FROM MV_ASIENTOS a WHERE "
+                    "a.CUENTA = c.CODIGO) AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS a WHERE a.CABCUENTA = "
+                    "c.CODIGO) ORDER BY c.CODIGO")
+          : b.filas("SELECT c.CODIGO FROM MA_CUENTAS c "
+                    "WHERE EXISTS (SELECT 1 FROM MV_ASIENTOS a WHERE a.CUENTA = c.CODIGO) "
+                    "AND NOT EXISTS (SELECT 1 FROM MA_CUENTAS h WHERE h.CODIGO LIKE c.CODIGO || '.%') "
+                    "ORDER BY c.CODIGO");
+  const int fusiones = sinRenglones ? 0 : p / 10;
   if (p < 1 || p + fusiones > int(hojas.size()))
-    fallar(QStringLiteral("La demo tiene %1 cuentas con renglones: no alcanzan para %2 pares")
+    fallar(QStringLiteral("La demo tiene %1 cuentas %2 renglones: no alcanzan para %3 pares")
                .arg(hojas.size())
+               .arg(sinRenglones ? "sin" : "con")
                .arg(p));
   std::vector<Par> pares;
   int destino = int(hojas.size()) - 1;
   for (int i = 0; i < p; ++i) {
     Par par;
     par.datos.act = hojas[i][0];
-    par.fusion = (i + 1) % 10 == 0;
+    par.fusion = !sinRenglones && (i + 1) % 10 == 0;
     par.datos.nvo =
         par.fusion ? hojas[destino--][0] : QStringLiteral("9.9.99.%1").arg(i + 1, 3, 10, QLatin1Char('0'));
     par.renglonesAct = b.entero("SELECT count(*) FROM MV_ASIENTOS WHERE CUENTA = ?1", {par.datos.act});
@@ -1110,6 +1121,7 @@ struct Opciones {
   int pares = 20;
   int repeticiones = 5;
   bool curva = false;
+  bool sinRenglones = false;
   int hasta = 5000000;
   bool importacion = false;
   int cuentas = 10000;
@@ -1126,6 +1138,7 @@ struct Ronda {
 struct Medida {
   int renglones = 0;
   int pares = 0;
+  int fusiones = 0;
   qint64 movidos = 0; // journal lines whose account changes
   std::vector<Ronda> rondas;
 
@@ -1168,8 +1181,23 @@ Tiempos leerTiempos(const QString &archivo) {
   return t;
 }
 
-Medida medir(const QString &carpeta, const QString &base, int renglones, const Opciones &o) {
-  const std::vector<Par> pares = elegirPares(base, o.pares);
+// The engine may leave a lasting mark on a file the first time it switches
+// its triggers (their switchable form): a copy of the demo gets it here,
+// once, so that every side starts from the same schema and none pays for it.
+QString prepararDemo(const QString &carpeta, const QString &base) {
+  const QString dir = QDir(carpeta).filePath(QStringLiteral("preparada"));
+  copiarDemo(base, dir);
+  auto cnn = conectar(dir);
+  for (const char *sql : {"BEGIN TRANSACTION", "ALTER TABLE MV_ASIENTOS DISABLE TRIGGER ALL",
+                          "ALTER TABLE MV_ASIENTOS ENABLE TRIGGER ALL", "COMMIT TRANSACTION"})
+    cnn->execute(QString::fromLatin1(sql));
+  cnn->close();
+  return dir;
+}
+
+Medida medir(const QString &carpeta, const QString &demo, int renglones, const Opciones &o) {
+  const QString base = prepararDemo(carpeta, demo);
+  const std::vector<Par> pares = elegirPares(base, o.pares, o.sinRenglones);
   const QString archivoPares = QDir(carpeta).filePath(QStringLiteral("pares.bin"));
   guardarPares(archivoPares, pares);
   qint64 disparadores = 0;
@@ -1181,8 +1209,10 @@ Medida medir(const QString &carpeta, const QString &base, int renglones, const O
   Medida m;
   m.renglones = renglones;
   m.pares = o.pares;
-  for (const Par &par : pares)
+  for (const Par &par : pares) {
     m.movidos += par.renglonesAct;
+    m.fusiones += par.fusion;
+  }
   std::map<QString, QString> copias;
   for (const char *lado : Lados)
     copias[QLatin1String(lado)] = QDir(carpeta).filePath(QLatin1String(lado));
@@ -1224,6 +1254,7 @@ Medida medir(const QString &carpeta, const QString &base, int renglones, const O
   }
   for (const auto &[lado, dir] : copias)
     QDir(dir).removeRecursively();
+  QDir(base).removeRecursively();
   return m;
 }
 
@@ -1232,7 +1263,7 @@ void informar(const Medida &m, const AjustesAfinado &ajustes) {
   std::printf(
       "\nN = %d renglones, P = %d pares (%d fusiones), %lld renglones cambian de cuenta; mediana de %d "
       "rondas\n",
-      m.renglones, m.pares, m.pares / 10, static_cast<long long>(m.movidos), int(m.rondas.size()));
+      m.renglones, m.pares, m.fusiones, static_cast<long long>(m.movidos), int(m.rondas.size()));
   std::printf("  %-9s %13s %10s %15s %18s\n", "", "procesador s", "pared s", "memoria máx MB",
               "procesador ms/par");
   for (const char *lado : Lados)
@@ -1447,13 +1478,18 @@ int main(int argc, char **argv) {
                                     QStringLiteral("Renglones de asientos de la demo (1000000; 2000 con "
                                                    "--importacion)."),
                                     QStringLiteral("N"));
-  const QCommandLineOption pares(QStringLiteral("pares"), QStringLiteral("Pares a recodificar (20)."),
+  const QCommandLineOption pares(QStringLiteral("pares"),
+                                 QStringLiteral("Pares a recodificar (20; 10000 con --importacion)."),
                                  QStringLiteral("P"));
   const QCommandLineOption repeticiones(
       QStringLiteral("repeticiones"), QStringLiteral("Rondas por medida (5; 3 con --curva o --importacion)."),
       QStringLiteral("R"));
   const QCommandLineOption curva(QStringLiteral("curva"),
                                  QStringLiteral("Tiempo por par según N, de 100000 renglones a --hasta."));
+  const QCommandLineOption sinRenglones(
+      QStringLiteral("sin-renglones"),
+      QStringLiteral(
+          "Pares de cuentas que ningún renglón nombra: lo que un par cuesta aparte de sus renglones."));
   const QCommandLineOption hasta(QStringLiteral("hasta"), QStringLiteral("Último N de la curva (5000000)."),
                                  QStringLiteral("N"));
   const QCommandLineOption afinado(
@@ -1482,8 +1518,8 @@ int main(int argc, char **argv) {
                                QStringLiteral("ARCHIVO"));
   for (QCommandLineOption *x : {&lado, &copia, &archivoPares, &resultado})
     x->setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOptions({ayuda, asientos, pares, repeticiones, curva, hasta, afinado, carpeta, importar, cuentas,
-                     programa, lado, copia, archivoPares, resultado});
+  parser.addOptions({ayuda, asientos, pares, repeticiones, curva, sinRenglones, hasta, afinado, carpeta,
+                     importar, cuentas, programa, lado, copia, archivoPares, resultado});
 
   auto uso = [&](const QString &motivo) {
     std::fprintf(stderr, "%s\n\n%s", qPrintable(motivo), qPrintable(parser.helpText()));
@@ -1500,9 +1536,12 @@ int main(int argc, char **argv) {
 
   Opciones o;
   o.curva = parser.isSet(curva);
+  o.sinRenglones = parser.isSet(sinRenglones);
   o.importacion = parser.isSet(importar);
-  if (o.importacion)
+  if (o.importacion) {
     o.asientos = zv::demo::RenglonesPorDefecto;
+    o.pares = 10000;
+  }
   if (o.curva || o.importacion)
     o.repeticiones = 3;
   auto numero = [&](const QCommandLineOption &opcion, int minimo, int &destino) {
