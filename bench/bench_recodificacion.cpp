@@ -12,9 +12,9 @@
 //    demo;
 //  - "crudo", the plain floor: the same batches, translated to SQLite
 //    beforehand with the engine's own translator, run straight through the
-//    sqlite3 library with the engine's connection settings (prepare, step
-//    and finalize of each statement; the journal triggers dropped and
-//    created again, as the engine does when it switches them off and on);
+//    sqlite3 library with SQLite's default settings (prepare, step and
+//    finalize of each statement; the journal triggers dropped and created
+//    again, the plain way to switch them off and on);
 //  - "afinado", the tuned floor: the same recode written by hand for
 //    sqlite3. One transaction per pair (BEGIN IMMEDIATE, the existence
 //    guard inside it); every statement prepared once and bound with the
@@ -23,8 +23,9 @@
 //    changes no schema and so expires no statement; a page cache that
 //    holds what a pair touches, temporary storage in memory, WAL with
 //    synchronous=FULL and a bounded automatic checkpoint (the settings
-//    measured best, see AjustesAfinado; --afinado tries others). FULL makes each COMMIT wait until the WAL is
-//    on the disk, so a pair counted as recoded survives a power cut; NORMAL would not (in WAL mode it only
+//    measured best, see AjustesAfinado; --afinado tries others). FULL
+//    makes each COMMIT wait until the WAL is on the disk, so a pair counted
+//    as recoded survives a power cut; NORMAL would not (in WAL mode it only
 //    keeps the file consistent), and EXTRA adds nothing in WAL mode.
 // The three copies must end with the same data, or the program fails.
 //
@@ -77,8 +78,8 @@
 //                     memory. --programa names the program (default: the
 //                     recodificador beside the bench's folder).
 //
-// A run needs about four times the demo's file on disk (the demo is some
-// 170 MB for 1000000 lines), and room for the WAL of the tuned floor.
+// A run needs about five times the demo's file on disk (the demo is some
+// 170 MB for 1000000 lines), and room for the sides' WAL.
 //
 // Exit code 0 when every run ended with identical data in the copies, 1 on
 // a mismatch or any failure, 2 for bad arguments.
