@@ -2,7 +2,7 @@
 // widgets: F4 opens the account lookup ordered by description, typing moves
 // the list, Enter puts the chosen code into the current cell with its
 // description beside it, and Esc puts nothing.
-#include "app_recod_ventana.h"
+#include "support/VentanaDemo.h"
 #include "lookup/Lib_ClsCons3.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The recode sheet driven as the operator drives it: keys, typing, clicks and
 // focus moves, with a rule-based validation and scripted messages.
 #include "app/HojaRecodificacion.h"
-#include "app_hoja_dobles.h"
+#include "support/HojaDobles.h"
 
 #include <gtest/gtest.h>
 

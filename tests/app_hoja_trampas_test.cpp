@@ -1,7 +1,7 @@
 // The failure traps of the sheet's key routines: which errors are reported,
 // under which routine name, and what each answer does.
 #include "app/HojaRecodificacion.h"
-#include "app_hoja_dobles.h"
+#include "support/HojaDobles.h"
 #include "platform/Kit.h"
 
 #include <gtest/gtest.h>

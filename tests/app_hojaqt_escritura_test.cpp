@@ -1,7 +1,7 @@
 // The sheet on the real widgets, offscreen: typing a current code into the
 // grid and confirming it with Enter.
 #include "app/HojaQt.h"
-#include "app_recod_ventana.h"
+#include "support/VentanaDemo.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The pair-file import: splitting lines, and the whole click through the
 // sheet's editor, validation and navigation with scripted messages.
 #include "app/ImportacionPares.h"
-#include "app_hoja_dobles.h"
+#include "support/HojaDobles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

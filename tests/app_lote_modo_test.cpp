@@ -3,7 +3,7 @@
 // generated SQL is what the window shows for the same file.
 #include "app/CampoValida.h"
 #include "app/FrmDIZavadodare.h"
-#include "app_hoja_dobles.h"
+#include "support/HojaDobles.h"
 #include "support/AplicacionQt.h"
 #include "support/DemoTemporal.h"
 #include "support/FakeSistema.h"

@@ -1,12 +1,12 @@
 // The main window's commands: the toolbar's dispatch, the keys that reach
 // it, and the save command's run on the demo.
-#include "app_hoja_dobles.h"
-#include "app_recod_ventana.h"
+#include "support/HojaDobles.h"
+#include "support/VentanaDemo.h"
 
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -88,6 +88,39 @@ TEST_F(Comandos, LosBotonesDeLaBarra) {
   }
 }
 
+// A command's failure is reported by the sheet's error report under the
+// toolbar's routine, exactly as the operator reads it; "Reintentar" runs the
+// command again, and an invalid argument is passed over without a word.
+TEST_F(Comandos, LaFallaDeUnComandoSeInformaConSuRutina) {
+  const QString texto = "Error 75: Acceso denegado\r\nRutina: UtilKit1_click\r\nOrigen: Planilla";
+  const int botones = vb::AbortRetryIgnore + vb::Critical;
+  struct Caso {
+    long numero;
+    int fallas;                  // how many times the command fails
+    std::vector<int> respuestas; // to the reports, in order
+    bool abierta;
+  } casos[] = {{75, 1, {vb::Retry}, true},
+               {75, 2, {vb::Retry, vb::Retry}, true},
+               {75, 1, {vb::Ignore}, false},
+               {75, 1, {vb::Abort}, false},
+               {err::InvalidArgument, 1, {}, false}};
+  for (const Caso &c : casos) {
+    planillas.clear();
+    int intentos = 0;
+    frm->AbrirPlanilla = [&](const QString &t, const QString &, const QString &) {
+      if (++intentos <= c.fallas)
+        throw AppError(c.numero, "Acceso denegado", "Planilla");
+      planillas << t;
+    };
+    for (int r : c.respuestas)
+      ui.expectMsg(texto, botones, "Error en UtilKit1_click", r);
+    click("PLANILLA");
+    ui.verify();
+    EXPECT_EQ(intentos, c.abierta ? c.fallas + 1 : c.fallas) << c.numero << " " << c.respuestas.size();
+    EXPECT_EQ(planillas.size(), c.abierta ? 1 : 0) << c.numero << " " << c.respuestas.size();
+  }
+}
+
 TEST_F(Comandos, GrabarRecodificaYVaciaLaHoja) {
   llenar();
   esperarPreguntaFinal();
@@ -117,10 +150,11 @@ TEST_F(Comandos, UnaHojaRechazadaQuedaParaCorregirla) {
   grilla().AddRow();
   grilla().setTextMatrix(2, 0, "1.1.01.002");
   grilla().setTextMatrix(2, 2, "9.9.01");
-  ui.expectMsg(QString::fromUtf8("La planilla no se puede procesar y no se ejecutó ningún par:\r\nFilas 1, 2: el "
-                                 "código nuevo 9.9.01 se repite y no es una fusión confirmada en una cuenta "
-                                 "existente.\r\nCorrija esas filas y vuelva a grabar."),
-               vb::OKOnly + vb::Critical, "Aviso al operador", vb::OK);
+  ui.expectMsg(
+      QString::fromUtf8("La planilla no se puede procesar y no se ejecutó ningún par:\r\nFilas 1, 2: el "
+                        "código nuevo 9.9.01 se repite y no es una fusión confirmada en una cuenta "
+                        "existente.\r\nCorrija esas filas y vuelva a grabar."),
+      vb::OKOnly + vb::Critical, "Aviso al operador", vb::OK);
   click("GRABAR");
   ui.verify();
   EXPECT_EQ(grilla().TextMatrix(1, 0), "1.1.01.001");

@@ -5,12 +5,12 @@
 #include "app/CampoValida.h"
 #include "app/ProcesoPrincipal.h"
 #include "app/RevisionHoja.h"
-#include "app_hoja_dobles.h"
-#include "app_recod_ventana.h"
-#include "support/ConexionFallida.h"
+#include "support/ConexionMock.h"
 #include "support/DemoTemporal.h"
 #include "support/FakeSistema.h"
+#include "support/HojaDobles.h"
 #include "support/ScriptedUi.h"
+#include "support/VentanaDemo.h"
 
 #include <QFile>
 #include <QMap>
@@ -355,23 +355,31 @@ TEST_F(Motor, ReintentarVuelveAEnviarElLoteEntero) {
   EXPECT_EQ(contar(cn(), "MV_SALDOS", "CUENTA", "1.1.01.001"), 0);
 }
 
-// Reports an error for the recode batch without failing the call.
-class ConAviso : public test::ConexionFallida {
-public:
-  using ConexionFallida::ConexionFallida;
-  QStringList ejecutadas;
-  std::unique_ptr<ado::ResultSet> execute(const QString &t, long *n, long o) override {
-    ejecutadas << t;
-    auto r = ConexionFallida::execute(t, n, o);
-    if (t.startsWith("\r\nSET XACT_ABORT ON"))
-      errors().add(ado::ErrorEntry{"01000", -2147217900, "Aviso del servidor", 50000, "prueba"});
-    return r;
-  }
-};
+// The main object's connection becomes a mock in front of the demo's, and
+// its executions go through `ejecutar` with the demo's connection.
+void interponer(
+    db::DB_Dll &bd,
+    std::function<std::unique_ptr<ado::ResultSet>(ado::Connection &, const QString &, long *, long)>
+        ejecutar) {
+  auto mock = std::make_unique<test::NiceMock<test::ConexionMock>>();
+  mock->delegarEn(std::move(bd.gCnn));
+  ado::Connection &demo = mock->interna();
+  ON_CALL(*mock, execute).WillByDefault([&demo, ejecutar](const QString &t, long *n, long o) {
+    return ejecutar(demo, t, n, o);
+  });
+  bd.gCnn = std::move(mock);
+}
 
 TEST_F(Motor, UnErrorInformadoSinFallarSeMuestraYSeDeshace) {
-  auto *conexion = new ConAviso(std::move(bd.gCnn));
-  bd.gCnn.reset(conexion);
+  // The server reports an error for the recode batch without failing the call.
+  QStringList ejecutadas;
+  interponer(bd, [&](ado::Connection &demo, const QString &t, long *n, long o) {
+    ejecutadas << t;
+    auto r = demo.execute(t, n, o);
+    if (t.startsWith("\r\nSET XACT_ABORT ON"))
+      demo.errors().add(ado::ErrorEntry{"01000", -2147217900, "Aviso del servidor", 50000, "prueba"});
+    return r;
+  });
   fila("1.1.01.001", "1.1.01.901");
   fila("1.1.01.005", "1.1.01.905");
   ui.expectMsg("Aviso del servidor", vb::OKOnly, "recodificador", vb::OK);
@@ -382,7 +390,7 @@ TEST_F(Motor, UnErrorInformadoSinFallarSeMuestraYSeDeshace) {
   EXPECT_TRUE(informe.informes.isEmpty());
   EXPECT_EQ(motor.Resumen().conError, 2);
   QStringList propias;
-  for (const QString &t : conexion->ejecutadas)
+  for (const QString &t : ejecutadas)
     if (!t.startsWith("\r\n") && !t.startsWith("select", Qt::CaseInsensitive))
       propias << t;
   EXPECT_EQ(propias, (QStringList{app::kDeshacerTransaccion, app::kHabilitarTriggers,
@@ -463,8 +471,8 @@ TEST_F(Motor, UnCodigoNuevoExistenteSinConfirmarNoSeFusiona) {
   const QStringList antes = volcado(cn());
   fila("1.1.01.002", "1.1.01.003"); // exists, never confirmed
   fila("1.1.01.005", "1.1.01.905");
-  ui.expectMsg(Lib_ClsRecodificacion::FusionNoConfirmada("1.1.01.002", "1.1.01.003"), vb::OKOnly + vb::Critical,
-               kAviso, vb::OK);
+  ui.expectMsg(Lib_ClsRecodificacion::FusionNoConfirmada("1.1.01.002", "1.1.01.003"),
+               vb::OKOnly + vb::Critical, kAviso, vb::OK);
   esperarPreguntaFinal();
   motor.ProcesoPrincipal();
   ui.verify();
@@ -481,10 +489,11 @@ TEST_F(Motor, DosFilasAlMismoCodigoNuevoNoEjecutanNada) {
   fila("1.1.01.001", "9.9.01", {}, "Caja");
   fila("1.1.01.002", "9.9.01", {}, "Caja chica");
   fila("1.1.01.005", "1.1.01.905");
-  ui.expectMsg("La planilla no se puede procesar y no se ejecutó ningún par:\r\nFilas 1, 2: el código nuevo 9.9.01 "
-               "se repite y no es una fusión confirmada en una cuenta existente.\r\nCorrija esas filas y vuelva a "
-               "grabar.",
-               vb::OKOnly + vb::Critical, kAviso, vb::OK);
+  ui.expectMsg(
+      "La planilla no se puede procesar y no se ejecutó ningún par:\r\nFilas 1, 2: el código nuevo 9.9.01 "
+      "se repite y no es una fusión confirmada en una cuenta existente.\r\nCorrija esas filas y vuelva a "
+      "grabar.",
+      vb::OKOnly + vb::Critical, kAviso, vb::OK);
   motor.ProcesoPrincipal(); // no closing question: nothing ran
   ui.verify();
   EXPECT_TRUE(motor.Resumen().sinEjecutar);
@@ -515,8 +524,7 @@ TEST_F(Motor, UnIntercambioSeRenumeraPorUnCodigoTemporal) {
   fila(a, b, {}, descA);
   fila(c, d);
   fila(b, a, {}, descB);
-  ui.expectMsg(app::PreguntaRenumeracion(app::RevisarHoja(
-                   {{1, a, b, {}}, {2, c, d, {}}, {3, b, a, {}}}, {})),
+  ui.expectMsg(app::PreguntaRenumeracion(app::RevisarHoja({{1, a, b, {}}, {2, c, d, {}}, {3, b, a, {}}}, {})),
                vb::YesNoCancel + vb::Question, kAviso, vb::Yes);
   esperarPreguntaFinal();
   motor.ProcesoPrincipal();
@@ -620,26 +628,19 @@ TEST_F(Motor, TriggersApagadosSePreguntanAntesDelPrimerPar) {
 
 // Another program creates the new code between the existence check and the
 // batch.
-class OtroProgramaCrea : public test::ConexionFallida {
-public:
-  OtroProgramaCrea(std::unique_ptr<ado::Connection> c, QString codigo)
-      : ConexionFallida(std::move(c)), codigo_(std::move(codigo)) {}
-  std::unique_ptr<ado::ResultSet> execute(const QString &t, long *n, long o) override {
-    if (t.startsWith("\r\nSET XACT_ABORT ON") && !hecho_) {
-      hecho_ = true;
-      ConexionFallida::execute("INSERT INTO MA_CUENTAS (CODIGO, Descripcion) VALUES ('" + codigo_ + "', 'ajena')",
-                               nullptr, -1);
+void otroProgramaCrea(db::DB_Dll &bd, const QString &codigo) {
+  interponer(bd, [codigo, hecho = false](ado::Connection &demo, const QString &t, long *n, long o) mutable {
+    if (t.startsWith("\r\nSET XACT_ABORT ON") && !hecho) {
+      hecho = true;
+      demo.execute("INSERT INTO MA_CUENTAS (CODIGO, Descripcion) VALUES ('" + codigo + "', 'ajena')", nullptr,
+                   -1);
     }
-    return ConexionFallida::execute(t, n, o);
-  }
-
-private:
-  QString codigo_;
-  bool hecho_ = false;
-};
+    return demo.execute(t, n, o);
+  });
+}
 
 TEST_F(Motor, UnaCuentaCreadaPorOtroProgramaDetieneElPar) {
-  bd.gCnn.reset(new OtroProgramaCrea(std::move(bd.gCnn), "1.1.01.905"));
+  otroProgramaCrea(bd, "1.1.01.905");
   const int lineas = contar(cn(), "MV_ASIENTOS", "CUENTA", "1.1.01.005");
   fila("1.1.01.005", "1.1.01.905");
   ui.expectMsg(Lib_ClsRecodificacion::CuentasCambiaron("1.1.01.005", "1.1.01.905"), vb::OKOnly + vb::Critical,
@@ -660,7 +661,7 @@ TEST_F(Motor, UnaCuentaCreadaPorOtroProgramaDetieneElPar) {
 TEST_F(Motor, UnCicloCuyaGuardaSaltaNoCambiaNada) {
   const QString a = "1.1.01.001", b = "1.1.01.002";
   // The temporary code appears between the check and the first batch.
-  bd.gCnn.reset(new OtroProgramaCrea(std::move(bd.gCnn), Lib_ClsRecodificacion::PrefijoTemporal() + "1"));
+  otroProgramaCrea(bd, Lib_ClsRecodificacion::PrefijoTemporal() + "1");
   const QStringList antes = volcado(cn());
   fila(a, b);
   fila(b, a);

@@ -2,7 +2,7 @@
 // composed, characters the code page lacks become character references, and
 // a page nothing can open is reported with its place.
 #include "app/Testigo.h"
-#include "app_hoja_dobles.h"
+#include "support/HojaDobles.h"
 #include "platform/Texto1252.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The witness page, byte for byte, and the way it is opened.
 #include "app/Testigo.h"
-#include "app_hoja_dobles.h"
+#include "support/HojaDobles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

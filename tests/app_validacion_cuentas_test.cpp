@@ -1,7 +1,7 @@
 // The check of typed codes against the demo's chart of accounts: its exact
 // messages, the description it writes and the merge question's rules.
 #include "app/CampoValida.h"
-#include "app_recod_ventana.h"
+#include "support/VentanaDemo.h"
 #include "support/DemoTemporal.h"
 #include "support/FakeSistema.h"
 #include "support/ScriptedUi.h"

@@ -2,7 +2,7 @@
 // columns fit and none is cut, the sheet and the SQL text grow with the
 // window, and the other controls keep to their edges.
 #include "app/HojaQt.h"
-#include "app_recod_ventana.h"
+#include "support/VentanaDemo.h"
 #include "platform/UiQt.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The access dialog's logic and its connection registry, and the Qt dialog
 // over it (offscreen).
-#include "db_entorno_prueba.h"
+#include "support/EntornoPrueba.h"
 #include "platform/Kit.h"
 #include "platform/Texto1252.h"
 
@@ -17,7 +17,7 @@
 
 using namespace zv;
 using namespace zv::test;
-using Op = ConexionFallida::Operacion;
+using Op = Fallas::Operacion;
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_F(Acceso, SinRegistroLaListaEstaVaciaYElPrimerConectarLoCrea) {
   EXPECT_NE(std_(c[3]), "Demo");
   EXPECT_EQ(std_(c[4]), "srv");
   EXPECT_EQ(f->lstBases.List, QStringList{QStringLiteral("SRV / DEMO")});
-  EXPECT_EQ(guion().state(), ado::adStateClosed);
+  EXPECT_EQ(interna().state(), ado::adStateClosed);
   // with the registry in place, Conectar registers nothing more
   auto g = abrir();
   g->bcAceptar_Click();

@@ -1,5 +1,5 @@
 // Row lookups, maximum and minimum, schema tests and the error report of DB_Dll.
-#include "db_entorno_prueba.h"
+#include "support/EntornoPrueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 using namespace zv;
 using namespace zv::test;
-using Op = ConexionFallida::Operacion;
+using Op = Fallas::Operacion;
 
 namespace {
 

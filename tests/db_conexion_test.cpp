@@ -1,11 +1,11 @@
 // Opening, reopening and the local open of DB_Dll over a scripted connection.
-#include "db_entorno_prueba.h"
+#include "support/EntornoPrueba.h"
 
 #include <QFile>
 
 using namespace zv;
 using namespace zv::test;
-using Op = ConexionFallida::Operacion;
+using Op = Fallas::Operacion;
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(Conexion, CadenasDeConexion) {
     EXPECT_EQ(std_(bd().gProveedor), c.proveedorFinal) << c.servidor;
     EXPECT_EQ(guion().usuarioAbierto, QString());
     EXPECT_EQ(guion().claveAbierta, QString());
-    EXPECT_EQ(guion().cursorLocation(), 3);
+    EXPECT_EQ(interna().cursorLocation(), 3);
   }
 }
 
@@ -86,14 +86,14 @@ TEST_F(Conexion, UnaCadenaDadaSeUsaTalCual) {
   bd().OpenServerADODB(false, 2, dada, false, false);
   EXPECT_EQ(std_(ultimaApertura()), std_(dada));
   EXPECT_EQ(std_(bd().gConnString), std_(dada));
-  EXPECT_EQ(guion().cursorLocation(), 2);
+  EXPECT_EQ(interna().cursorLocation(), 2);
 }
 
 TEST_F(Conexion, ConDialogoLaCadenaSeRehaceConSusValores) {
   datos(QStringLiteral("VIEJO"), QStringLiteral("BASEVIEJA"));
   entorno.valores.gUsuarioLogeado = QStringLiteral("ADMIN");
   bd().gUsuarioClave = QStringLiteral("clave");
-  operador = [](db::frmAcceso &f) {
+  acceso.siempre = [](db::frmAcceso &f) {
     EXPECT_EQ(std_(f.TxtDbName.Text), "BASEVIEJA");
     EXPECT_EQ(std_(f.TxtServidor.Text), "VIEJO");
     EXPECT_EQ(std_(f.TxtUserId.Text), "ADMIN");
@@ -105,7 +105,7 @@ TEST_F(Conexion, ConDialogoLaCadenaSeRehaceConSusValores) {
     f.bcAceptar_Click();
   };
   bd().OpenServerADODB(true, 3, QStringLiteral("Provider=X;"), false, false);
-  EXPECT_EQ(dialogos, 1);
+  EXPECT_EQ(acceso.veces, 1);
   EXPECT_TRUE(bd().gOpenFlag);
   EXPECT_EQ(std_(ultimaApertura()), "PROVIDER=SQLOLEDB;Server=NUEVO;Database =DEMO;UId=DEMO;Pwd=DEMO;");
   EXPECT_EQ(std_(bd().gUsuario), "DEMO");
@@ -115,7 +115,7 @@ TEST_F(Conexion, ConDialogoLaCadenaSeRehaceConSusValores) {
 
 TEST_F(Conexion, PlataformaOracleEnElDialogo) {
   for (const char *servidor : {"SRV", "SRV#"}) {
-    operador = [&](db::frmAcceso &f) {
+    acceso.siempre = [&](db::frmAcceso &f) {
       f.setText(f.TxtServidor, QString::fromLatin1(servidor));
       f.setText(f.TxtDbName, QStringLiteral("ORCL"));
       f.CboPlataformaDB.ListIndex = 1;
@@ -134,9 +134,9 @@ TEST_F(Conexion, PlataformaOracleEnElDialogo) {
 TEST_F(Conexion, CancelarElDialogoNoAbreNada) {
   datos(QStringLiteral("SRV"), QStringLiteral("DEMO"));
   bd().OpenServerADODB(true, 3, QString(), true, true);
-  EXPECT_EQ(dialogos, 1);
+  EXPECT_EQ(acceso.veces, 1);
   EXPECT_FALSE(bd().gOpenFlag);
-  EXPECT_EQ(guion().state(), 0);
+  EXPECT_EQ(interna().state(), 0);
   EXPECT_TRUE(guion().ejecutadas.isEmpty());
 }
 
@@ -148,14 +148,14 @@ TEST_F(Conexion, ComprobacionDeAdministrador) {
   EXPECT_TRUE(bd().gEsAdmin);
   EXPECT_TRUE(guion().ejecutadas.isEmpty());
   // no user table: left as it was
-  guion().close();
+  interna().close();
   bd().gEsAdmin = false;
   bd().OpenServerADODB(false, 3, QString(), true, true);
   EXPECT_FALSE(bd().gEsAdmin);
-  EXPECT_EQ(std_(guion().defaultDatabase()), "DEMO");
+  EXPECT_EQ(std_(interna().defaultDatabase()), "DEMO");
   // with the table and no messages: an administrator without asking
   guion().tablas << QStringLiteral("TA_USUARIOS");
-  guion().close();
+  interna().close();
   bd().OpenServerADODB(false, 3, QString(), true, false);
   EXPECT_TRUE(bd().gEsAdmin);
   EXPECT_TRUE(guion().ejecutadas.isEmpty());
@@ -183,8 +183,8 @@ TEST_F(Conexion, AdministradorSegunSuFila) {
       return filas(QStringLiteral("Administrador"), c.fila ? QVariantList{c.valor} : QVariantList{});
     };
     guion().ejecutadas.clear();
-    if (guion().state())
-      guion().close();
+    if (interna().state())
+      interna().close();
     bd().gEsAdmin = !c.admin;
     bd().OpenServerADODB(false, 3, QString(), true, true);
     EXPECT_EQ(bd().gEsAdmin, c.admin) << std_(c.valor.toString()) << c.fila;
@@ -196,14 +196,14 @@ TEST_F(Conexion, AdministradorSegunSuFila) {
 
 TEST_F(Conexion, ObjetoYaAbiertoSeCierraYSeReintentaUnaVez) {
   datos(QStringLiteral("SRV"), QStringLiteral("DEMO"));
-  guion().open(QStringLiteral("x"), {}, {}, -1);
+  interna().open(QStringLiteral("x"), {}, {}, -1);
   bd().OpenServerADODB(false, 3, QString(), false, true);
   EXPECT_TRUE(bd().gOpenFlag);
-  EXPECT_EQ(guion().state(), 1);
+  EXPECT_EQ(interna().state(), 1);
   EXPECT_EQ(std_(ultimaApertura()), std_(bd().gConnString));
 
   // a second 3705 is any other error: silent without messages...
-  guion().close();
+  interna().close();
   falla().fallarSinLista(Op::Abrir, err::ObjectOpen, 2, QStringLiteral("ya abierta"));
   bd().OpenServerADODB(false, 3, QString(), false, false);
   EXPECT_FALSE(bd().gOpenFlag);
@@ -221,7 +221,7 @@ TEST_F(Conexion, MensajeDeFallaDeConexionNo) {
                QStringLiteral(" Error de Conexion a Base de Datos"), vb::No);
   bd().OpenServerADODB(false, 3, QString(), true, true);
   EXPECT_FALSE(bd().gOpenFlag);
-  EXPECT_EQ(dialogos, 0);
+  EXPECT_EQ(acceso.veces, 0);
 }
 
 TEST_F(Conexion, MensajeDeFallaDeConexionSiVuelveAlDialogo) {
@@ -229,18 +229,18 @@ TEST_F(Conexion, MensajeDeFallaDeConexionSiVuelveAlDialogo) {
   falla().fallar(Op::Abrir, err::Unspecified, 17, 1, kFallaServidor, QStringLiteral("08001"));
   ui.expectMsg(mensajeFalla(QStringLiteral("SRV"), QStringLiteral("DEMO")), vb::YesNo + vb::Critical,
                QStringLiteral(" Error de Conexion a Base de Datos"), vb::Yes);
-  operador = [](db::frmAcceso &f) {
+  acceso.siempre = [](db::frmAcceso &f) {
     EXPECT_EQ(std_(f.TxtServidor.Text), "SRV");
     EXPECT_EQ(std_(f.TxtDbName.Text), "DEMO");
     f.setText(f.TxtServidor, QStringLiteral("OTRO"));
     f.bcAceptar_Click();
   };
   bd().OpenServerADODB(false, 3, QString(), false, true);
-  EXPECT_EQ(dialogos, 1);
+  EXPECT_EQ(acceso.veces, 1);
   EXPECT_TRUE(bd().gOpenFlag);
-  EXPECT_EQ(guion().state(), 1);
+  EXPECT_EQ(interna().state(), 1);
   EXPECT_EQ(std_(ultimaApertura()), "PROVIDER=SQLOLEDB;Server=OTRO;Database =DEMO;UId=DEMO;Pwd=DEMO;");
-  EXPECT_EQ(guion().errors().count(), 0);
+  EXPECT_EQ(interna().errors().count(), 0);
 }
 
 TEST_F(Conexion, ElMensajeLeeElObjetoPrincipal) {
@@ -269,15 +269,15 @@ TEST_F(Conexion, ReintentaConectarReabreConLaCadenaPropia) {
   const QString cadena = bd().gConnString;
   bd().ReintentaConectar();
   EXPECT_TRUE(bd().gOpenFlag);
-  EXPECT_EQ(guion().commandTimeout(), 90);
+  EXPECT_EQ(interna().commandTimeout(), 90);
   EXPECT_EQ(std_(ultimaApertura()), std_(cadena));
   EXPECT_EQ(std_(guion().usuarioAbierto), "DEMO");
   EXPECT_EQ(std_(guion().claveAbierta), "DEMO");
   // already closed: the close's 3704 is ignored
-  guion().close();
+  interna().close();
   bd().ReintentaConectar();
   EXPECT_TRUE(bd().gOpenFlag);
-  EXPECT_EQ(guion().state(), 1);
+  EXPECT_EQ(interna().state(), 1);
 }
 
 TEST_F(Conexion, ReintentaConectarUsaElUsuarioDelPrincipal) {
@@ -336,7 +336,7 @@ TEST_F(Conexion, AbrirArchivoLocal) {
 TEST_F(Conexion, AbrirArchivoLocalCancelado) {
   ui.expectFile(pedidoMdb(), {true, QString()});
   bd().OpenLocalADODB(QString(), QStringLiteral("User ID"), QStringLiteral("Pwd"));
-  EXPECT_EQ(guion().state(), 0);
+  EXPECT_EQ(interna().state(), 0);
   EXPECT_EQ(falla().aperturas, 0);
 }
 
@@ -347,7 +347,7 @@ TEST_F(Conexion, ArchivoLocalNoEncontradoSeBuscaOtraVez) {
   ui.expectFile(pedidoMdb(), {false, QStringLiteral("/datos/otra.mdb")});
   bd().OpenLocalADODB(QStringLiteral(""), QStringLiteral("User ID"), QStringLiteral("Pwd"));
   EXPECT_EQ(falla().aperturas, 2);
-  EXPECT_EQ(guion().state(), 1);
+  EXPECT_EQ(interna().state(), 1);
   EXPECT_TRUE(ultimaApertura().contains(QLatin1String("Data Source =/datos/otra.mdb;")));
 }
 
@@ -359,9 +359,9 @@ TEST_F(Conexion, ArchivoLocalConClave) {
                  QStringLiteral("3031"));
   bd().OpenLocalADODB(QString(), QStringLiteral("User ID"), QStringLiteral("Pwd"));
   EXPECT_EQ(std_(bd().gExtended), "Jet OLEDB:Database Password=secreta;");
-  EXPECT_EQ(guion().state(), 1);
+  EXPECT_EQ(interna().state(), 1);
 
-  guion().close();
+  interna().close();
   bd().gIgnoraPassWord = QVariant();
   falla().fallar(Op::Abrir, -2147217843, 0, 1, QStringLiteral("Contraseña no válida"),
                  QStringLiteral("3031"));
@@ -370,7 +370,7 @@ TEST_F(Conexion, ArchivoLocalConClave) {
   bd().OpenLocalADODB(QString(), QStringLiteral("User ID"), QStringLiteral("Pwd"));
   EXPECT_EQ(std_(bd().gExtended), " Jet OLEDB:Database Password=otra;");
   EXPECT_TRUE(ultimaApertura().endsWith(QLatin1String("Pwd=secreta; Jet OLEDB:Database Password=otra;")));
-  EXPECT_EQ(guion().state(), 1);
+  EXPECT_EQ(interna().state(), 1);
 }
 
 TEST_F(Conexion, ArchivoLocalClaveCanceladaORechazadaSinFin) {
@@ -379,7 +379,7 @@ TEST_F(Conexion, ArchivoLocalClaveCanceladaORechazadaSinFin) {
                  QStringLiteral("3031"));
   ui.expectInput(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"), std::nullopt);
   bd().OpenLocalADODB(QString(), QStringLiteral("User ID"), QStringLiteral("Pwd"));
-  EXPECT_EQ(guion().state(), 0);
+  EXPECT_EQ(interna().state(), 0);
   EXPECT_EQ(falla().aperturas, 1);
 
   // the restarts are bounded: the last rejection is shown and the open ends
@@ -389,7 +389,7 @@ TEST_F(Conexion, ArchivoLocalClaveCanceladaORechazadaSinFin) {
   ui.expectMsg(QStringLiteral("-2147217843  Contraseña no válida"), vb::Critical,
                QStringLiteral("recodificador"), vb::OK);
   bd().OpenLocalADODB(QString(), QStringLiteral("User ID"), QStringLiteral("Pwd"));
-  EXPECT_EQ(guion().state(), 0);
+  EXPECT_EQ(interna().state(), 0);
   EXPECT_LT(falla().aperturas, 10);
 }
 

@@ -1,10 +1,10 @@
 // Statement execution, the Oracle batch splitter, recordsets and the
 // lost-connection handling of DB_Dll.
-#include "db_entorno_prueba.h"
+#include "support/EntornoPrueba.h"
 
 using namespace zv;
 using namespace zv::test;
-using Op = ConexionFallida::Operacion;
+using Op = Fallas::Operacion;
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_F(Ejecucion, OracleFallaAMitadDejaElRestoAlLlamador) {
       QStringLiteral("INSERT INTO T VALUES (1)\rINSERT INTO T VALUES (2)\rINSERT INTO T VALUES (3)");
   bd().EjecutaConsultaSQL(sql);
   EXPECT_EQ(std_(sql), "INSERT INTO T VALUES (2) INSERT INTO T VALUES (3)");
-  EXPECT_EQ(guion().errors().count(), 1);
+  EXPECT_EQ(interna().errors().count(), 1);
   // the caller's repeated call goes on with the statement that failed
   guion().ejecutadas.clear();
   bd().EjecutaConsultaSQL(sql);
@@ -147,19 +147,19 @@ TEST_F(Ejecucion, FallasSinMensaje) {
   falla().fallar(Op::Ejecutar, err::CommandError, 8152, 1,
                  QStringLiteral("String or binary data would be truncated."));
   bd().EjecutaConsultaSQL(sql);
-  EXPECT_EQ(guion().errors().count(), 0);
+  EXPECT_EQ(interna().errors().count(), 0);
   // in a transaction the truncation stays for the caller
   sql = QStringLiteral("BEGIN TRANSACTION INSERT INTO T VALUES ('muy largo')");
   falla().fallar(Op::Ejecutar, err::CommandError, 8152, 1,
                  QStringLiteral("String or binary data would be truncated."));
   bd().EjecutaConsultaSQL(sql);
-  EXPECT_EQ(guion().errors().count(), 1);
+  EXPECT_EQ(interna().errors().count(), 1);
   // any other failure stays in the list, without a message
   sql = QStringLiteral("INSERT INTO T VALUES (1)");
   falla().fallar(Op::Ejecutar, err::IntegrityViolation, 2627, 1, QStringLiteral("Violation of PRIMARY KEY"));
   bd().EjecutaConsultaSQL(sql);
-  ASSERT_EQ(guion().errors().count(), 1);
-  EXPECT_EQ(guion().errors().item(0).nativeError, 2627);
+  ASSERT_EQ(interna().errors().count(), 1);
+  EXPECT_EQ(interna().errors().item(0).nativeError, 2627);
 }
 
 TEST_F(Ejecucion, ConexionPerdidaReconectaYRepite) {
@@ -252,12 +252,13 @@ TEST_F(Ejecucion, AbrirRecordsetSustituyeYTraduce) {
 }
 
 TEST_F(Ejecucion, AbrirRecordsetSobreOtraConexion) {
-  ConexionGuion otra;
+  NiceMock<ConexionMock> otra;
+  const auto guionOtra = Guion::en(otra);
   otra.open(QStringLiteral("x"), {}, {}, -1);
   QString sql = QStringLiteral("SELECT 1");
   ado::Recordset rs;
   bd().AbrirRecordset(sql, rs, &otra);
-  EXPECT_EQ(otra.ejecutadas, QStringList{QStringLiteral("SELECT 1")});
+  EXPECT_EQ(guionOtra->ejecutadas, QStringList{QStringLiteral("SELECT 1")});
   EXPECT_TRUE(guion().ejecutadas.isEmpty());
 }
 

@@ -2,8 +2,8 @@
 // driver of this platform, pointed at a port of 127.0.0.1 where nothing
 // listens: the connection-failure message with the driver's own diagnostics,
 // its retry through the access dialog, and no hang.
-#include "db_entorno_prueba.h"
-#include "odbc_freetds_local.h"
+#include "support/EntornoPrueba.h"
+#include "support/FreeTdsLocal.h"
 
 #include <QFile>
 
@@ -17,8 +17,7 @@ struct ConexionFreeTds : ::testing::Test {
   FakeSistema sistema;
   ScriptedUi ui;
   ProviderConfig config = configuracionSqlServerLocal();
-  std::function<void(db::frmAcceso &)> operador;
-  int dialogos = 0;
+  GuionAcceso acceso;
   db::EntornoDB entorno{ui, sistema, connectionFactory(config)};
 
   void SetUp() override {
@@ -31,9 +30,8 @@ struct ConexionFreeTds : ::testing::Test {
     // registers nothing and only hands its values back.
     QFile registro(carpeta.filePath(QStringLiteral("BASES.TXT")));
     ASSERT_TRUE(registro.open(QIODevice::WriteOnly));
-    entorno.fabricaVistaAcceso = [this](db::frmAcceso &f) {
-      return std::make_unique<VistaGuion>(f, operador, dialogos);
-    };
+    acceso.sinAccionFalla = false;
+    acceso.en(entorno);
   }
 };
 
@@ -80,7 +78,7 @@ TEST_F(ConexionFreeTds, FallaDeConexionConMensajeYReintento) {
   // it is, the open is tried again and fails the same way; No ends it.
   ui.expectMsg(mensaje, vb::YesNo + vb::Critical, titulo, vb::Yes);
   ui.expectMsg(mensaje, vb::YesNo + vb::Critical, titulo, vb::No);
-  operador = [&](db::frmAcceso &f) {
+  acceso.siempre = [&](db::frmAcceso &f) {
     EXPECT_EQ(std_(f.TxtServidor.Text), std_(servidor));
     EXPECT_EQ(std_(f.TxtDbName.Text), "DEMO");
     f.bcAceptar_Click();
@@ -90,7 +88,7 @@ TEST_F(ConexionFreeTds, FallaDeConexionConMensajeYReintento) {
       fallaQueVuelve([&] { bd.OpenServerADODB(false, 3, QString(), false, true); });
   EXPECT_FALSE(fuga.has_value()) << "the failure left the object: " << fuga->description().toStdString();
   ui.verify();
-  EXPECT_EQ(dialogos, 1);
+  EXPECT_EQ(acceso.veces, 1);
   EXPECT_FALSE(bd.gOpenFlag);
   EXPECT_EQ(std_(bd.gConnString), std_(cadena));
   EXPECT_EQ(bd.Cnn().state(), ado::adStateClosed);

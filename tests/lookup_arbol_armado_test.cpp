@@ -1,6 +1,6 @@
 // Building the tree lookup window: the families' own hierarchical query, the
 // automatic nesting by code prefix, and the reports of what goes wrong.
-#include "lookup_arbol_entorno.h"
+#include "support/EntornoArbol.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // nodes, typing into the search box selects one, Enter accepts it, Esc
 // cancels, and marks and keys reach the window's logic.
 #include "lookup/Lib_FrmCons3TreeQt.h"
-#include "lookup_arbol_entorno.h"
+#include "support/EntornoArbol.h"
 #include "support/AplicacionQt.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The tree lookup window while it shows: the search box and its keys, the F5
 // filter, the marks of a subtree, accept, cancel and "Nueva Busqueda".
-#include "lookup_arbol_entorno.h"
+#include "support/EntornoArbol.h"
 
 using namespace zv;
 using lookup::Lib_FrmCons3Tree;

@@ -7,7 +7,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
-#include "startup_entorno.h"
+#include "support/EntornoDemo.h"
 
 #include <QDir>
 #include <QFile>

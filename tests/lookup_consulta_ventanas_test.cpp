@@ -4,7 +4,7 @@
 #include "lookup/CatalogoConsultas.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
-#include "lookup_lista_entorno.h"
+#include "support/EntornoLista.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // The list lookup window without a display: loading a query into columns,
 // search boxes and rows, accepting and cancelling, check boxes and the
 // column-width file.
-#include "lookup_lista_entorno.h"
+#include "support/EntornoLista.h"
 
 #include <QDir>
 #include <QFile>

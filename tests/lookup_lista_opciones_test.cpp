@@ -1,7 +1,7 @@
 // The option dialogs on the list window: marking options, picking one, and
 // picking a line of a text file.
 #include "lookup/OpcionesConsulta.h"
-#include "lookup_lista_entorno.h"
+#include "support/EntornoLista.h"
 
 #include <QDir>
 #include <QFile>

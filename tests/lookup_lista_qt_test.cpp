@@ -3,7 +3,7 @@
 // header sorting, driven by the control names.
 #include "lookup/Lib_FrmCons3Qt.h"
 #include "lookup/OpcionesConsulta.h"
-#include "lookup_lista_entorno.h"
+#include "support/EntornoLista.h"
 #include "platform/UiQt.h"
 #include "support/AplicacionQt.h"
 

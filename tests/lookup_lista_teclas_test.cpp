@@ -1,7 +1,7 @@
 // Searching and the keys of the list lookup window, without a display: the
 // incremental search, the F5 filter, the list's keys and quantities, the
 // shortage report, header sorting and the buttons that reload or launch.
-#include "lookup_lista_entorno.h"
+#include "support/EntornoLista.h"
 
 #include "platform/Kit.h"
 

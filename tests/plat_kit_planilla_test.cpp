@@ -1,4 +1,5 @@
 #include "platform/PlanillaTabla.h"
+#include "support/ConexionMock.h"
 #include "support/ScriptedUi.h"
 
 #include "support/AplicacionQt.h"
@@ -19,58 +20,52 @@ namespace ado = zv::ado;
 
 namespace {
 
-// A connection that records what it is asked to run and answers from queues.
-class FakeConnection : public ado::Connection {
+// The mock connection playing a server that records what it is asked to run
+// and answers from queues: each SELECT takes the next result set (none left:
+// no such table), each other statement touches the next count of rows (1 when
+// none is left), and a statement that contains `failOn` fails.
+class Servidor {
 public:
-  QStringList executed;
-  std::deque<ado::ResultSet> results; // answers to SELECTs, in order
-  std::deque<long> affected;          // records affected by other statements (default 1)
-  QString failOn;                     // a statement containing this fails
-  int begins = 0, commits = 0, rollbacks = 0;
-  bool opened = false;
-  QString openedWith;
+  std::deque<ado::ResultSet> results;
+  std::deque<long> affected;
+  QString failOn;
 
-  void open(const QString &cs, const QString &, const QString &, long) override {
-    opened = true;
-    openedWith = cs;
-  }
-  void close() override { opened = false; }
-  int state() const override { return opened ? ado::adStateOpen : ado::adStateClosed; }
-  QString connectionString() const override { return openedWith; }
-  void setDefaultDatabase(const QString &) override {}
-  QString defaultDatabase() const override { return {}; }
-  void setCommandTimeout(int) override {}
-  int commandTimeout() const override { return 30; }
-  void setIsolationLevel(long) override {}
-  long isolationLevel() const override { return 0; }
-  void setCursorLocation(int) override {}
-  int cursorLocation() const override { return ado::adUseClient; }
-  std::unique_ptr<ado::ResultSet> execute(const QString &text, long *n, long) override {
-    executed << text;
-    if (!failOn.isEmpty() && text.contains(failOn))
-      throw AppError(zv::err::IntegrityViolation, "Violation of PRIMARY KEY constraint", "SQLOLEDB");
-    if (text.startsWith("SELECT")) {
-      if (results.empty())
-        throw AppError(zv::err::InvalidObject, "Invalid object name", "SQLOLEDB");
-      auto rs = std::make_unique<ado::ResultSet>(results.front());
-      results.pop_front();
-      return rs;
-    }
-    if (n) {
+  // abierta: the connection comes open, as the table's model gets it.
+  explicit Servidor(bool abierta = true) : guion_(zv::test::Guion::en(*cn_)) {
+    guion_->respuesta = [this](const QString &text, long *n) -> std::unique_ptr<ado::ResultSet> {
+      if (!failOn.isEmpty() && text.contains(failOn))
+        throw AppError(zv::err::IntegrityViolation, "Violation of PRIMARY KEY constraint", "SQLOLEDB");
+      if (text.startsWith("SELECT")) {
+        if (results.empty())
+          throw AppError(zv::err::InvalidObject, "Invalid object name", "SQLOLEDB");
+        auto rs = std::make_unique<ado::ResultSet>(results.front());
+        results.pop_front();
+        return rs;
+      }
       *n = affected.empty() ? 1 : affected.front();
       if (!affected.empty())
         affected.pop_front();
+      return nullptr;
+    };
+    if (abierta) {
+      cn_->open(QString(), {}, {}, -1);
+      guion_->registro.clear();
     }
-    return nullptr;
   }
-  int beginTrans() override { return ++begins; }
-  void commitTrans() override { ++commits; }
-  void rollbackTrans() override { ++rollbacks; }
-  ado::ErrorList &errors() override { return errors_; }
-  std::unique_ptr<ado::ResultSet> openSchema(int, const QVariantList &) override { return nullptr; }
+
+  ado::Connection &cn() { return *cn_; }
+  // The connection for whoever opens and keeps it; this object still answers.
+  std::unique_ptr<ado::Connection> entregar() { return std::move(cn_); }
+
+  const QStringList &executed() const { return guion_->ejecutadas; }
+  int begins() const { return int(guion_->registro.count("begin")); }
+  int commits() const { return int(guion_->registro.count("commit")); }
+  int rollbacks() const { return int(guion_->registro.count("rollback")); }
 
 private:
-  ado::ErrorList errors_;
+  std::unique_ptr<zv::test::NiceMock<zv::test::ConexionMock>> cn_ =
+      std::make_unique<zv::test::NiceMock<zv::test::ConexionMock>>();
+  std::shared_ptr<zv::test::Guion> guion_;
 };
 
 ado::Column col(const char *name, int type, bool identity = false) {
@@ -101,11 +96,11 @@ ado::ResultSet conIdentidad() {
 }
 
 TEST(PlanillaTablaModelo, LoadsRowsAndShowsValues) {
-  FakeConnection cn;
+  Servidor cn;
   cn.results.push_back(cuentas());
-  PlanillaTablaModelo m(cn);
+  PlanillaTablaModelo m(cn.cn());
   m.Cargar("MA_CUENTAS");
-  EXPECT_EQ(cn.executed, QStringList({"SELECT * FROM MA_CUENTAS"}));
+  EXPECT_EQ(cn.executed(), QStringList({"SELECT * FROM MA_CUENTAS"}));
   EXPECT_EQ(m.Filas(), 2);
   EXPECT_EQ(m.Columnas(), 5);
   EXPECT_EQ(m.Texto(0, 2), "10.5");
@@ -116,19 +111,19 @@ TEST(PlanillaTablaModelo, LoadsRowsAndShowsValues) {
 }
 
 TEST(PlanillaTablaModelo, RejectsUnsafeTableNames) {
-  FakeConnection cn;
-  PlanillaTablaModelo m(cn);
+  Servidor cn;
+  PlanillaTablaModelo m(cn.cn());
   for (const char *t : {"", "MA_CUENTAS; DROP TABLE X", "a b", "x'--", "MA_CUENTAS WHERE 1=1"})
     EXPECT_THROW(m.Cargar(t), AppError) << t;
-  EXPECT_TRUE(cn.executed.isEmpty());
+  EXPECT_TRUE(cn.executed().isEmpty());
   for (const char *t : {"MA_CUENTAS", "dbo.MA_CUENTAS", "[Mi Tabla]", "#tmp"})
     EXPECT_TRUE(PlanillaTablaModelo::NombreTablaValido(t)) << t;
 }
 
 TEST(PlanillaTablaModelo, UpdateByAllFormerComparableValues) {
-  FakeConnection cn;
+  Servidor cn;
   cn.results.push_back(cuentas());
-  PlanillaTablaModelo m(cn);
+  PlanillaTablaModelo m(cn.cn());
   m.Cargar("MA_CUENTAS");
   m.Editar(1, 1, "Banco D'Elía");
   m.Editar(0, 2, "1234,5");
@@ -143,9 +138,9 @@ TEST(PlanillaTablaModelo, UpdateByAllFormerComparableValues) {
 }
 
 TEST(PlanillaTablaModelo, EditingBackToTheFormerValueIsNoChange) {
-  FakeConnection cn;
+  Servidor cn;
   cn.results.push_back(cuentas());
-  PlanillaTablaModelo m(cn);
+  PlanillaTablaModelo m(cn.cn());
   m.Cargar("MA_CUENTAS");
   m.Editar(0, 1, "Cajas");
   EXPECT_TRUE(m.HayCambios());
@@ -154,9 +149,9 @@ TEST(PlanillaTablaModelo, EditingBackToTheFormerValueIsNoChange) {
 }
 
 TEST(PlanillaTablaModelo, IdentityKeyInsertAndDelete) {
-  FakeConnection cn;
+  Servidor cn;
   cn.results.push_back(conIdentidad());
-  PlanillaTablaModelo m(cn);
+  PlanillaTablaModelo m(cn.cn());
   m.Cargar("TA_PRUEBA");
   EXPECT_FALSE(m.Editable(0));
   EXPECT_THROW(m.Editar(0, 0, "8"), AppError);
@@ -174,12 +169,12 @@ TEST(PlanillaTablaModelo, IdentityKeyInsertAndDelete) {
 }
 
 TEST(PlanillaTablaModelo, ColumnNamedIdIsTheKey) {
-  FakeConnection cn;
+  Servidor cn;
   ado::ResultSet rs;
   rs.columns = {col("Nombre", ado::adVarChar), col("Id", ado::adInteger)};
   rs.rows = {{"a", 1}};
   cn.results.push_back(rs);
-  PlanillaTablaModelo m(cn);
+  PlanillaTablaModelo m(cn.cn());
   m.Cargar("T");
   m.Editar(0, 0, "b");
   EXPECT_EQ(m.Sentencias(), QStringList({"UPDATE T SET [Nombre] = 'b' WHERE [Id] = 1"}));
@@ -201,9 +196,9 @@ TEST(PlanillaTablaModelo, TypedValuesMustSuitTheirColumns) {
                {3, "ayer", nullptr},
                {1, "", "''"}};
   for (const auto &c : casos) {
-    FakeConnection cn;
+    Servidor cn;
     cn.results.push_back(cuentas());
-    PlanillaTablaModelo m(cn);
+    PlanillaTablaModelo m(cn.cn());
     m.Cargar("MA_CUENTAS");
     m.Editar(0, c.columna, c.texto);
     if (!c.valor) {
@@ -217,21 +212,21 @@ TEST(PlanillaTablaModelo, TypedValuesMustSuitTheirColumns) {
 }
 
 TEST(PlanillaTablaModelo, SaveRunsInATransactionAndReloads) {
-  FakeConnection cn;
+  Servidor cn;
   cn.results.push_back(conIdentidad());
   ado::ResultSet despues = conIdentidad();
   despues.rows[0][1] = "Uno bis";
   cn.results.push_back(despues);
-  PlanillaTablaModelo m(cn);
+  PlanillaTablaModelo m(cn.cn());
   m.Cargar("TA_PRUEBA");
   m.Editar(0, 1, "Uno bis");
   m.Grabar();
-  EXPECT_EQ(cn.executed, QStringList({"SELECT * FROM TA_PRUEBA",
-                                      "UPDATE TA_PRUEBA SET [Nombre] = 'Uno bis' WHERE [Numero] = 7",
-                                      "SELECT * FROM TA_PRUEBA"}));
-  EXPECT_EQ(cn.begins, 1);
-  EXPECT_EQ(cn.commits, 1);
-  EXPECT_EQ(cn.rollbacks, 0);
+  EXPECT_EQ(cn.executed(), QStringList({"SELECT * FROM TA_PRUEBA",
+                                        "UPDATE TA_PRUEBA SET [Nombre] = 'Uno bis' WHERE [Numero] = 7",
+                                        "SELECT * FROM TA_PRUEBA"}));
+  EXPECT_EQ(cn.begins(), 1);
+  EXPECT_EQ(cn.commits(), 1);
+  EXPECT_EQ(cn.rollbacks(), 0);
   EXPECT_FALSE(m.HayCambios());
   EXPECT_EQ(m.Texto(0, 1), "Uno bis");
 }
@@ -242,43 +237,43 @@ TEST(PlanillaTablaModelo, FailedOrAmbiguousSaveIsUndoneAndKeepsEdits) {
     QString falla;
   } casos[] = {{0, {}}, {2, {}}, {1, "INSERT"}};
   for (const auto &c : casos) {
-    FakeConnection cn;
+    Servidor cn;
     cn.results.push_back(cuentas());
     cn.affected = {c.afectadas};
     cn.failOn = c.falla;
-    PlanillaTablaModelo m(cn);
+    PlanillaTablaModelo m(cn.cn());
     m.Cargar("MA_CUENTAS");
     m.Editar(0, 1, "Caja chica");
     const int r = m.AgregarFila();
     m.Editar(r, 0, "1.1.03");
     EXPECT_THROW(m.Grabar(), AppError) << c.afectadas;
-    EXPECT_EQ(cn.rollbacks, 1);
-    EXPECT_EQ(cn.commits, 0);
+    EXPECT_EQ(cn.rollbacks(), 1);
+    EXPECT_EQ(cn.commits(), 0);
     EXPECT_TRUE(m.HayCambios());
     EXPECT_EQ(m.Texto(0, 1), "Caja chica");
   }
 }
 
 TEST(PlanillaTablaModelo, BadValueStopsBeforeAnythingRuns) {
-  FakeConnection cn;
+  Servidor cn;
   cn.results.push_back(cuentas());
-  PlanillaTablaModelo m(cn);
+  PlanillaTablaModelo m(cn.cn());
   m.Cargar("MA_CUENTAS");
   m.Editar(0, 1, "ok");
   m.Editar(1, 2, "xx");
   EXPECT_THROW(m.Grabar(), AppError);
-  EXPECT_EQ(cn.executed.size(), 1);
-  EXPECT_EQ(cn.begins, 0);
+  EXPECT_EQ(cn.executed().size(), 1);
+  EXPECT_EQ(cn.begins(), 0);
 }
 
 QApplication &app() { return zv::test::aplicacionQt(); }
 
 TEST(PlanillaTablaDialogo, GridEditsGoThroughTheModel) {
   app();
-  FakeConnection cn;
+  Servidor cn;
   cn.results.push_back(conIdentidad());
   cn.results.push_back(conIdentidad());
-  PlanillaTablaModelo m(cn);
+  PlanillaTablaModelo m(cn.cn());
   m.Cargar("TA_PRUEBA");
   zv::test::ScriptedUi ui;
   zv::PlanillaTablaDialogo d(m, ui, "Maestro de Prueba");
@@ -299,7 +294,7 @@ TEST(PlanillaTablaDialogo, GridEditsGoThroughTheModel) {
   d.findChild<QPushButton *>("BotonBorrar")->click();
   EXPECT_EQ(g->rowCount(), 1);
   d.findChild<QPushButton *>("BotonGrabar")->click();
-  EXPECT_EQ(cn.executed.mid(1, 2),
+  EXPECT_EQ(cn.executed().mid(1, 2),
             QStringList({"DELETE FROM TA_PRUEBA WHERE [Numero] = 7",
                          "UPDATE TA_PRUEBA SET [Nombre] = 'Dos bis' WHERE [Numero] = 9"}));
   ui.verify();
@@ -307,9 +302,9 @@ TEST(PlanillaTablaDialogo, GridEditsGoThroughTheModel) {
 
 TEST(PlanillaTablaDialogo, ClosingWithChangesAsks) {
   app();
-  FakeConnection cn;
+  Servidor cn;
   cn.results.push_back(conIdentidad());
-  PlanillaTablaModelo m(cn);
+  PlanillaTablaModelo m(cn.cn());
   m.Cargar("TA_PRUEBA");
   zv::test::ScriptedUi ui;
   zv::PlanillaTablaDialogo d(m, ui, "T");
@@ -321,24 +316,24 @@ TEST(PlanillaTablaDialogo, ClosingWithChangesAsks) {
   ui.expectMsg(QString::fromUtf8("¿Desea grabar los cambios?"), 3 + 32, "T", zv::vb::No);
   d.Cerrar();
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(cn.executed.size(), 1); // nothing written
+  EXPECT_EQ(cn.executed().size(), 1); // nothing written
   ui.verify();
 }
 
 TEST(PlanillaTabla, OpensItsOwnConnectionAndReportsFailures) {
   app();
-  auto *cn = new FakeConnection;
-  cn->results.push_back(conIdentidad());
+  Servidor cn(false);
+  cn.results.push_back(conIdentidad());
   zv::test::ScriptedUi ui;
-  zv::PlanillaTabla p([cn] { return std::unique_ptr<ado::Connection>(cn); }, ui);
+  zv::PlanillaTabla p([&cn] { return cn.entregar(); }, ui);
   QTimer::singleShot(0, [] {
     if (QWidget *w = QApplication::activeModalWidget())
       static_cast<QDialog *>(w)->done(0);
   });
   EXPECT_TRUE(p.Abrir("TA_PRUEBA", "Provider=SQLOLEDB;Data Source=SRV", "Maestro de Cuentas"));
 
-  auto *vacia = new FakeConnection; // no such table
-  zv::PlanillaTabla q([vacia] { return std::unique_ptr<ado::Connection>(vacia); }, ui);
+  Servidor vacia(false); // no such table
+  zv::PlanillaTabla q([&vacia] { return vacia.entregar(); }, ui);
   ui.expectMsg("Invalid object name", 16, "Maestro de Cuentas", zv::vb::OK);
   EXPECT_FALSE(q.Abrir("MA_CUENTAS", "cs", "Maestro de Cuentas"));
   ui.verify();

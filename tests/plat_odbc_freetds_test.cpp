@@ -2,7 +2,7 @@
 // or the one ZV_ODBC_SQLSERVER names), against 127.0.0.1 only: a port where
 // nothing listens and a port that accepts but never answers. The open must
 // fail with the connection-failure error instead of hanging.
-#include "odbc_freetds_local.h"
+#include "support/FreeTdsLocal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "startup_entorno.h"
+#include "support/EntornoDemo.h"
 
 using namespace zv;
 

@@ -1,7 +1,7 @@
 // The suite's sibling programs: the command line they receive, the message
 // when one cannot start, links opened through the associated program, and
 // the readable-file test.
-#include "startup_entorno.h"
+#include "support/EntornoDemo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
-#include "startup_entorno.h"
+#include "support/ConexionMock.h"
+#include "support/EntornoDemo.h"
 
 #include <QFile>
 
@@ -56,8 +57,7 @@ protected:
       return x.code;
     }
   }
-  test::VistaAccesoGuionada::Accion conectar(const QString &usuario, const QString &clave,
-                                             const QString &base = {}) {
+  test::GuionAcceso::Accion conectar(const QString &usuario, const QString &clave, const QString &base = {}) {
     auto accion = test::conectarCon(usuario, clave, base);
     return [=, this](db::frmAcceso &f) {
       dialogos << f.TxtDbName.Text + "|" + f.TxtServidor.Text + "|" + f.TxtUserId.Text + "|" +
@@ -151,7 +151,7 @@ TEST_F(Inicio, UsuarioConApostrofeDesdeLaLinea) {
 TEST_F(Inicio, TresIntentosFallidosTerminan) {
   e.ui.expectMsg(kIncorrecto, vb::OKOnly + vb::Critical, "Atencion!", vb::OK);
   for (int i = 0; i < 3; ++i) {
-    e.accionesAcceso.push_back(conectar("ADMIN", QString("mala%1").arg(i)));
+    e.acceso.acciones.push_back(conectar("ADMIN", QString("mala%1").arg(i)));
     e.ui.expectMsg("Usuario o Clave incorrecta", vb::OKOnly + vb::Information, "Atencion", vb::OK);
   }
   e.ui.expectMsg(kDemasiados, vb::OKOnly + vb::Critical, "Atencion!", vb::OK);
@@ -169,9 +169,9 @@ TEST_F(Inicio, TresIntentosFallidosTerminan) {
 
 TEST_F(Inicio, SegundoIntentoCorrecto) {
   e.ui.expectMsg(kIncorrecto, vb::OKOnly + vb::Critical, "Atencion!", vb::OK);
-  e.accionesAcceso.push_back(conectar("ADMIN", "mala"));
+  e.acceso.acciones.push_back(conectar("ADMIN", "mala"));
   e.ui.expectMsg("Usuario o Clave incorrecta", vb::OKOnly + vb::Information, "Atencion", vb::OK);
-  e.accionesAcceso.push_back(conectar("OPERADOR", "OPERADOR"));
+  e.acceso.acciones.push_back(conectar("OPERADOR", "OPERADOR"));
   ASSERT_EQ(correr("@Server=SQLITE;@DbName=DEMO;@Usuario=DEMO;@UsuarioLogeado=ADMIN;@Password=nada;"), -1);
   EXPECT_EQ(e.g->gUsuarioLogeado(), "OPERADOR");
   EXPECT_EQ(filas("V_MV_CPTEACCIONES"), 1);
@@ -182,7 +182,7 @@ TEST_F(Inicio, SegundoIntentoCorrecto) {
 TEST_F(Inicio, SinRegistroElPrimerConectarRegistraYSigue) {
   QFile::remove(e.carpetaPrograma.filePath("BASES.TXT"));
   e.ui.expectMsg(kIncorrecto, vb::OKOnly + vb::Critical, "Atencion!", vb::OK);
-  e.accionesAcceso.push_back(conectar("ADMIN", "admin"));
+  e.acceso.acciones.push_back(conectar("ADMIN", "admin"));
   // The registration closes the connection it tested a second time (the
   // access dialog's own notice).
   e.ui.expectMsg(
@@ -197,7 +197,7 @@ TEST_F(Inicio, SinRegistroElPrimerConectarRegistraYSigue) {
 
 TEST_F(Inicio, DialogoCanceladoTermina) {
   e.ui.expectMsg(kIncorrecto, vb::OKOnly + vb::Critical, "Atencion!", vb::OK);
-  e.accionesAcceso.push_back([](db::frmAcceso &f) { f.bcCancelar_Click(); });
+  e.acceso.acciones.push_back([](db::frmAcceso &f) { f.bcCancelar_Click(); });
   const int codigo = correr("@Server=SQLITE;@DbName=DEMO;@Usuario=DEMO;@UsuarioLogeado=ADMIN;@Password=x;");
   EXPECT_NE(codigo, -1);
   EXPECT_NE(codigo, 0);
@@ -207,7 +207,7 @@ TEST_F(Inicio, DialogoCanceladoTermina) {
 TEST_F(Inicio, OtraBaseEnElDialogoReconecta) {
   ASSERT_TRUE(QFile::copy(e.demo.archivoEmpresa(), e.demo.carpeta() + "/DEMO2.sqlite"));
   e.ui.expectMsg(kIncorrecto, vb::OKOnly + vb::Critical, "Atencion!", vb::OK);
-  e.accionesAcceso.push_back(conectar("ADMIN", "admin", "DEMO2"));
+  e.acceso.acciones.push_back(conectar("ADMIN", "admin", "DEMO2"));
   ASSERT_EQ(correr("@Server=SQLITE;@DbName=DEMO;@Usuario=DEMO;@UsuarioLogeado=ADMIN;@Password=mala;"), -1);
   EXPECT_EQ(e.entorno->principal().gDBName, "DEMO2");
   EXPECT_EQ(e.entorno->principal().gUsuario, "DEMO2");
@@ -221,10 +221,10 @@ TEST_F(Inicio, TrasReconectarUnaNuevaFallaEmpiezaOtraSerie) {
                  .arg(kit::Utilidades::Cifrar("otra")),
              "DEMO2");
   e.ui.expectMsg(kIncorrecto, vb::OKOnly + vb::Critical, "Atencion!", vb::OK);
-  e.accionesAcceso.push_back(conectar("ADMIN", "admin", "DEMO2"));
+  e.acceso.acciones.push_back(conectar("ADMIN", "admin", "DEMO2"));
   // On DEMO2 the password of DEMO fails: the series starts again there.
   e.ui.expectMsg(kIncorrecto, vb::OKOnly + vb::Critical, "Atencion!", vb::OK);
-  e.accionesAcceso.push_back(conectar("ADMIN", "otra"));
+  e.acceso.acciones.push_back(conectar("ADMIN", "otra"));
   ASSERT_EQ(correr("@Server=SQLITE;@DbName=DEMO;@Usuario=DEMO;@UsuarioLogeado=ADMIN;@Password=mala;"), -1);
   EXPECT_EQ(dialogos, (QStringList{"DEMO|SQLITE|ADMIN|mala|0", "DEMO2|SQLITE|ADMIN|admin|0"}));
   EXPECT_EQ(filas("Control_Acceso", "DEMO2"), 1);
@@ -246,7 +246,7 @@ TEST_F(Inicio, TiempoDeEsperaDeLasEstadisticas) {
 }
 
 TEST_F(Inicio, SinDatosDeConexionSePidenYCancelarTermina) {
-  e.accionesAcceso.push_back([this](db::frmAcceso &f) {
+  e.acceso.acciones.push_back([this](db::frmAcceso &f) {
     dialogos << f.TxtUserId.Text;
     f.bcCancelar_Click();
   });
@@ -256,44 +256,32 @@ TEST_F(Inicio, SinDatosDeConexionSePidenYCancelarTermina) {
   EXPECT_EQ(dialogos.size(), 1);
 }
 
-// A connection that cannot open: it records the connection string it was given.
-class ConexionSinServidor : public ado::Connection {
-public:
-  explicit ConexionSinServidor(QStringList &cadenas) : cadenas_(cadenas) {}
-  void open(const QString &cadena, const QString &, const QString &, long) override {
-    cadenas_ << cadena;
+// A connection that cannot open: it records the connection string it was
+// given; whatever else is asked of it finds it closed.
+std::unique_ptr<ado::Connection> conexionSinServidor(QStringList &cadenas) {
+  using ::testing::_;
+  auto cn = std::make_unique<test::NiceMock<test::ConexionMock>>();
+  ON_CALL(*cn, open).WillByDefault([&cadenas](const QString &cadena, const QString &, const QString &, long) {
+    cadenas << cadena;
     throw AppError(err::Unspecified, "Proveedor no disponible", "ADODB.Connection");
-  }
-  void close() override {}
-  int state() const override { return ado::adStateClosed; }
-  QString connectionString() const override { return {}; }
-  void setDefaultDatabase(const QString &) override {}
-  QString defaultDatabase() const override { return {}; }
-  void setCommandTimeout(int) override {}
-  int commandTimeout() const override { return 30; }
-  void setIsolationLevel(long) override {}
-  long isolationLevel() const override { return 0; }
-  void setCursorLocation(int) override {}
-  int cursorLocation() const override { return ado::adUseServer; }
-  std::unique_ptr<ado::ResultSet> execute(const QString &, long *, long) override {
-    throw AppError(err::ConnectionClosedOrInvalid, "cerrada", "ADODB.Connection");
-  }
-  int beginTrans() override { return 1; }
-  void commitTrans() override {}
-  void rollbackTrans() override {}
-  ado::ErrorList &errors() override { return errores_; }
-  std::unique_ptr<ado::ResultSet> openSchema(int, const QVariantList &) override {
-    throw AppError(err::ConnectionClosedOrInvalid, "cerrada", "ADODB.Connection");
-  }
-
-private:
-  QStringList &cadenas_;
-  ado::ErrorList errores_;
-};
+  });
+  const auto cerrada = [] { throw AppError(err::ConnectionClosedOrInvalid, "cerrada", "ADODB.Connection"); };
+  ON_CALL(*cn, execute)
+      .WillByDefault([cerrada](const QString &, long *, long) -> std::unique_ptr<ado::ResultSet> {
+        cerrada();
+        return nullptr;
+      });
+  ON_CALL(*cn, openSchema)
+      .WillByDefault([cerrada](int, const QVariantList &) -> std::unique_ptr<ado::ResultSet> {
+        cerrada();
+        return nullptr;
+      });
+  return cn;
+}
 
 TEST_F(Inicio, ServidorOracleYConexionQueNoAbreTermina) {
   QStringList cadenas;
-  e.entorno->fabricaConexiones = [&] { return std::make_unique<ConexionSinServidor>(cadenas); };
+  e.entorno->fabricaConexiones = [&] { return conexionSinServidor(cadenas); };
   e.ui.expectMsg("Proveedor no disponible", vb::OKOnly, "recodificador", vb::OK);
   const int codigo = correr("@Server=#SRV;@DbName=ORCL;@Usuario=JUAN;@Password=secreto;");
   EXPECT_EQ(codigo, startup::salida::SinConexion);

@@ -2,7 +2,7 @@
 // The tree lookup window over a fresh demo database, with scripted messages
 // and a scripted view whose showing runs the test's actions.
 #include "lookup/Lib_FrmCons3Tree.h"
-#include "startup_entorno.h"
+#include "support/EntornoDemo.h"
 
 #include <gtest/gtest.h>
 

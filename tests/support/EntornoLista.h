@@ -3,7 +3,7 @@
 // scripted view: each showing runs the next action of the test's queue, which
 // plays the operator (types, presses keys and buttons).
 #include "lookup/Lib_FrmCons3.h"
-#include "startup_entorno.h"
+#include "support/EntornoDemo.h"
 
 #include <gtest/gtest.h>
 

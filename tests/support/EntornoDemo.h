@@ -8,6 +8,7 @@
 #include "support/DemoTemporal.h"
 #include "support/FakeSistema.h"
 #include "support/ScriptedUi.h"
+#include "support/VistaAccesoGuionada.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,44 +17,6 @@
 #include <memory>
 
 namespace zv::test {
-
-// The access dialog shown without a display: each showing runs the next
-// action of the queue, which fills the boxes and presses a button.
-class VistaAccesoGuionada : public db::VistaAcceso {
-public:
-  using Accion = std::function<void(db::frmAcceso &)>;
-  VistaAccesoGuionada(db::frmAcceso &f, std::deque<Accion> &acciones) : f_(f), acciones_(acciones) {}
-  void mostrarModal() override {
-    if (acciones_.empty()) {
-      ADD_FAILURE() << "el dialogo de acceso se mostro sin una accion prevista";
-      f_.bcCancelar_Click();
-      return;
-    }
-    Accion a = std::move(acciones_.front());
-    acciones_.pop_front();
-    a(f_);
-  }
-  void ocultar() override {}
-  void centrar() override {}
-  void actualizar() override {}
-  void enfocar(const QString &) override {}
-
-private:
-  db::frmAcceso &f_;
-  std::deque<Accion> &acciones_;
-};
-
-// Types a user and password into the dialog and presses "Conectar".
-inline VistaAccesoGuionada::Accion conectarCon(const QString &usuario, const QString &clave,
-                                               const QString &base = {}) {
-  return [=](db::frmAcceso &f) {
-    f.setText(f.TxtUserId, usuario);
-    f.setText(f.TxtUserPassword, clave);
-    if (!base.isEmpty())
-      f.setText(f.TxtDbName, base);
-    f.bcAceptar_Click();
-  };
-}
 
 // Records what the start-up does with the progress notice.
 class CartelGrabado : public startup::Cartel {
@@ -80,15 +43,13 @@ public:
   FakeSistema sistema;
   std::unique_ptr<db::EntornoDB> entorno;
   std::unique_ptr<startup::ModuloGlobal> g;
-  std::deque<VistaAccesoGuionada::Accion> accionesAcceso;
+  GuionAcceso acceso;
 
   EntornoDemo() {
     sistema.programFolder = carpetaPrograma.path();
     sistema.tempFolder = carpetaPrograma.path();
     entorno = std::make_unique<db::EntornoDB>(ui, sistema, connectionFactory(demo.config()));
-    entorno->fabricaVistaAcceso = [this](db::frmAcceso &f) -> std::unique_ptr<db::VistaAcceso> {
-      return std::make_unique<VistaAccesoGuionada>(f, accionesAcceso);
-    };
+    acceso.en(*entorno);
     g = std::make_unique<startup::ModuloGlobal>(*entorno);
     g->ahora = [] { return QDateTime(QDate(2024, 3, 21), QTime(10, 15, 2)); };
     entorno->reporteCentral = [this](const AppError &e, const QString &rutina) {
