@@ -266,7 +266,9 @@ bool UiQt::openDocument(const QString &target, int) {
     return false;
   const QFileInfo file(t);
   const QUrl url = file.exists() ? QUrl::fromLocalFile(file.absoluteFilePath()) : QUrl::fromUserInput(t);
-  return url.isValid() && QDesktopServices::openUrl(url);
+  if (!url.isValid())
+    return false;
+  return abrirUrl_ ? abrirUrl_(url) : QDesktopServices::openUrl(url);
 }
 
 void UiQt::doEvents() { QCoreApplication::processEvents(); }
@@ -342,7 +344,8 @@ int CodigoTeclaVb(int teclaQt, Qt::KeyboardModifiers modificadores) {
 
 int EstadoShiftVb(Qt::KeyboardModifiers modificadores) {
   return (modificadores.testFlag(Qt::ShiftModifier) ? 1 : 0) +
-         (modificadores.testFlag(Qt::ControlModifier) ? 2 : 0) + (modificadores.testFlag(Qt::AltModifier) ? 4 : 0);
+         (modificadores.testFlag(Qt::ControlModifier) ? 2 : 0) +
+         (modificadores.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
 } // namespace zv

@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRect>
+#include <QUrl>
+
+#include <functional>
 
 class QWidget;
 
@@ -25,8 +28,13 @@ int EstadoShiftVb(Qt::KeyboardModifiers modificadores);
 
 class UiQt : public UiServices {
 public:
+  // Hands an address to the application that shows it; true when one took it.
+  using AbrirUrl = std::function<bool(const QUrl &)>;
+
   // parent: window the dialogs belong to; the active window when null.
-  explicit UiQt(QWidget *parent = nullptr) : parent_(parent) {}
+  // abrirUrl: how documents are opened; the desktop's own way when empty.
+  explicit UiQt(QWidget *parent = nullptr, AbrirUrl abrirUrl = {})
+      : parent_(parent), abrirUrl_(std::move(abrirUrl)) {}
 
   int msgBox(const QString &text, int buttons, const QString &title) override;
   std::optional<QString> inputBox(const QString &prompt, const QString &title,
@@ -60,6 +68,7 @@ public:
 private:
   QWidget *owner() const;
   QPointer<QWidget> parent_;
+  AbrirUrl abrirUrl_;
 };
 
 } // namespace zv

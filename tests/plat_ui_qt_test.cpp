@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -261,8 +263,55 @@ TEST(UiQtKeys, SendTabMovesFocus) {
 
 TEST(UiQtDocument, EmptyTargetOpensNothing) {
   app();
-  UiQt ui;
+  int abiertas = 0;
+  UiQt ui(nullptr, [&](const QUrl &) { return ++abiertas > 0; });
   EXPECT_FALSE(ui.openDocument("  ", 6));
+  EXPECT_FALSE(ui.openDocument("\"\"", 6));
+  EXPECT_EQ(abiertas, 0);
+}
+
+// A file that exists opens as a local file by its absolute path, quoted for
+// the shell or not; anything else as the address it reads as.
+TEST(UiQtDocument, OpensTheAddressOfTheTarget) {
+  app();
+  QTemporaryDir carpeta;
+  ASSERT_TRUE(carpeta.isValid());
+  const QString testigo = carpeta.filePath("Testigo de la corrida.htm");
+  QFile archivo(testigo);
+  ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+  archivo.close();
+  const QString local = QUrl::fromLocalFile(testigo).toString();
+
+  struct Caso {
+    QString destino, direccion;
+  } casos[] = {
+      {testigo, local},
+      {"\"" + testigo + "\"", local},
+      {"  \"" + testigo + "\" ", local},
+      {"https://example.com/informe.htm", "https://example.com/informe.htm"},
+      {"www.example.com", "http://www.example.com"},
+      {carpeta.filePath("no existe.htm"), QUrl::fromLocalFile(carpeta.filePath("no existe.htm")).toString()}};
+  for (const Caso &c : casos) {
+    QList<QUrl> abiertas;
+    UiQt ui(nullptr, [&](const QUrl &u) {
+      abiertas << u;
+      return true;
+    });
+    EXPECT_TRUE(ui.openDocument(c.destino, 1)) << c.destino.toStdString();
+    ASSERT_EQ(abiertas.size(), 1) << c.destino.toStdString();
+    EXPECT_EQ(abiertas[0].toString(), c.direccion) << c.destino.toStdString();
+  }
+}
+
+TEST(UiQtDocument, ReportsWhetherAnApplicationTookIt) {
+  app();
+  QUrl vista;
+  UiQt ui(nullptr, [&](const QUrl &u) {
+    vista = u;
+    return false;
+  });
+  EXPECT_FALSE(ui.openDocument("https://example.com/", 1));
+  EXPECT_EQ(vista.toString(), "https://example.com/");
 }
 
 } // namespace
