@@ -803,9 +803,14 @@ void ejecutar(ado::Connection &cn, const QString &sql) {
   }
 }
 
+// Rows per multi-row INSERT. Each row's values are a dozen literals, and the
+// engine's preparation of a statement grows faster than its count of
+// literals: a few dozen rows keep the load of a big journal linear.
+constexpr int FilasPorInsert = 50;
+
 // Splits a long list of rows into multi-row INSERTs of a bounded size.
 void insertarPorLotes(ado::Connection &cn, const QString &cabecera, const QStringList &filas,
-                      int porLote = 500) {
+                      int porLote = FilasPorInsert) {
   for (int i = 0; i < filas.size(); i += porLote) {
     QString sql = cabecera;
     sql.reserve(cabecera.size() + porLote * (filas.at(i).size() + 4));
@@ -1084,7 +1089,7 @@ void CrearDemo::crearEmpresa(ado::Connection &cn, ResumenDemo &resumen) {
       centros << QStringLiteral("(%1,%2,'%3',%4)")
                      .arg(QString::number(id), sqlTexto(a.cuenta), QLatin1String(ccostos[centros.size() % 4]),
                           importe(a.debeCentavos - a.haberCentavos));
-    if (filas.size() == 500) {
+    if (filas.size() == FilasPorInsert) {
       insertarPorLotes(cn, cabecera, filas);
       filas.clear();
     }
