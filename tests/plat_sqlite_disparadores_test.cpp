@@ -118,6 +118,33 @@ TEST_F(SqliteDisparadores, DroppingASwitchedOffTriggerOrItsTableClearsTheRecord)
   EXPECT_EQ(apagados(), 0);
 }
 
+TEST_F(SqliteDisparadores, OnTheSwitchingConnectionOnlyTriggersSwitchedOffStayQuiet) {
+  auto total = [&] { return uno(QStringLiteral("SELECT N FROM TOTAL")).toInt(); };
+  cn->execute(QStringLiteral("CREATE TABLE OTRA (A int)\r\nGO\r\nCREATE TRIGGER TR_OTRA AFTER INSERT ON OTRA "
+                             "BEGIN UPDATE TOTAL SET N = N + 100; END"));
+  const QString ambas =
+      QStringLiteral("BEGIN TRANSACTION INSERT INTO LINEAS VALUES ('a', 1) INSERT INTO OTRA "
+                     "VALUES (1) COMMIT");
+  cn->execute(QStringLiteral("ALTER TABLE LINEAS DISABLE TRIGGER ALL"));
+  cn->execute(ambas);
+  EXPECT_EQ(total(), 100);
+  // Every trigger off, in a transaction and out of it.
+  cn->execute(QStringLiteral("ALTER TABLE OTRA DISABLE TRIGGER ALL"));
+  cn->execute(ambas);
+  cn->execute(QStringLiteral("INSERT INTO OTRA VALUES (1)"));
+  EXPECT_EQ(total(), 100);
+  // Switched on inside the transaction: the next statement fires it.
+  cn->execute(QStringLiteral("BEGIN TRANSACTION INSERT INTO LINEAS VALUES ('a', 1) ALTER TABLE LINEAS ENABLE "
+                             "TRIGGER ALL INSERT INTO LINEAS VALUES ('a', 2) COMMIT"));
+  EXPECT_EQ(total(), 102);
+  // Switched on by another connection between transactions.
+  cn->execute(QStringLiteral("ALTER TABLE LINEAS DISABLE TRIGGER ALL"));
+  cn->execute(ambas);
+  sql("DELETE FROM zv_triggers_disabled");
+  cn->execute(ambas);
+  EXPECT_EQ(total(), 203);
+}
+
 TEST_F(SqliteDisparadores, BatchesOfOneShapeActOnTheirOwnLiterals) {
   const QString lote = QStringLiteral("UPDATE LINEAS SET CUENTA = '%1' WHERE CUENTA = '%2'\r\n"
                                       "DELETE FROM LINEAS WHERE CUENTA = '%3'");

@@ -124,8 +124,11 @@ bool adoptComparisonRules(sqlite3 *h, bool file, int busyMs, QString *why) {
   return false;
 }
 
-// Past this many pages in the WAL a commit checkpoints (64 MB of 4 KB pages).
-constexpr int kWalPagesBeforeCheckpoint = 16384;
+// Past this many pages in the WAL a commit checkpoints (about 400 MB of 4 KB
+// pages): every 1000 or 10000 pages wrote the journal's pages back again and
+// again during a long run, while this many cost no more than waiting for the
+// close and still keeps the WAL bounded.
+constexpr int kWalPagesBeforeCheckpoint = 100000;
 
 // The commit is already safe in the WAL: a checkpoint that readers hold up
 // (SQLITE_BUSY) is only tried again at the next commit.
@@ -140,12 +143,14 @@ int checkpointPastBound(void *, sqlite3 *h, const char *db, int pages) {
 // on a power cut), so a pair reported done stays done. What is written back
 // into the file waits until the WAL holds kWalPagesBeforeCheckpoint pages, or
 // the connection closes, instead of following every commit: pages that
-// several pairs change are written back once. A larger page cache and
-// memory-mapped reads keep the journal's pages at hand between pairs.
+// several pairs change are written back once. A page cache of up to 256 MB
+// (taken only as pages are read) holds what a pair touches in a journal of
+// millions of lines, so its pages are not read and spilled again; with it,
+// memory-mapped reads saved nothing more.
 bool tuneForRuns(sqlite3 *h, ErrorSqlite *e) {
   if (!ejecutarVarias(h,
-                      "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-65536; "
-                      "PRAGMA mmap_size=1073741824; PRAGMA journal_size_limit=67108864",
+                      "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-262144; "
+                      "PRAGMA journal_size_limit=67108864",
                       e))
     return false;
   sqlite3_wal_hook(h, checkpointPastBound, nullptr);
@@ -219,6 +224,7 @@ void ConexionSqlite::closeHandle() {
   if (run_)
     run_->forgetAll();
   kept_.clear();
+  triggersSilenced_ = false;
   schemaStmt_.reset();
   // What the WAL still holds goes into the file now rather than waiting for
   // the last connection to close; what readers hold up stays safe in the WAL.
@@ -677,6 +683,8 @@ QVector<QStringList> ConexionSqlite::rowsKept(const QString &sql, const QStringL
 ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlPiece &p, bool collect,
                                                  qint64 *scalar) {
   ErrorSqlite e;
+  if (st.kind == Kind::Insert || st.kind == Kind::Update || st.kind == Kind::Delete)
+    matchTriggerSwitch();
   sqlite3_stmt *s = prepared(st, p, &e);
   if (!s)
     return fail(st, e);
@@ -1020,6 +1028,29 @@ ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool
     }
   }
   return whole.conservar() ? Outcome::Ok : fail(st, whole.error());
+}
+
+// Inside a transaction, which holds the write lock so that no other
+// connection can switch a trigger on meanwhile, the connection's own trigger
+// switch stands in for the triggers' conditions while every trigger of the
+// database is recorded off: the same outcome, without running each one's
+// condition for every row changed. Moving that switch makes SQLite prepare
+// the connection's statements again, so it moves only when the answer
+// changes: once in a run of pairs.
+void ConexionSqlite::matchTriggerSwitch() {
+  bool off = false;
+  if (tranCount_ > 0 && !file_.isEmpty()) {
+    const auto r =
+        rowsKept(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger') AND "
+                                "NOT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name "
+                                "NOT IN (SELECT name FROM ") +
+                 kStateTable + QStringLiteral("))"));
+    off = !r.isEmpty() && r[0][0] == QLatin1String("1");
+  }
+  if (off == triggersSilenced_)
+    return;
+  sqlite3_db_config(h(), SQLITE_DBCONFIG_ENABLE_TRIGGER, off ? 0 : 1, nullptr);
+  triggersSilenced_ = off;
 }
 
 bool ConexionSqlite::switchOff(const QString &table, const QString &name, const QString &sql,

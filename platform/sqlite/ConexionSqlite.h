@@ -130,6 +130,9 @@ private:
   Outcome rollbackTran(const Statement &st);
   Outcome switchTriggers(const Statement &st, bool enable);
   bool switchOff(const QString &table, const QString &name, const QString &sql, ErrorSqlite *e);
+  // The connection's own trigger switch is off (see matchTriggerSwitch).
+  bool triggersSilenced_ = false;
+  void matchTriggerSwitch();
   Outcome dropObjects(const Statement &st);
   // Runs `steps` on the statement's existing table (its stored name given),
   // whole or not at all; a false from `steps` fails with its error.
