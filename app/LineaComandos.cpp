@@ -9,6 +9,8 @@
 #include <QCommandLineParser>
 #include <QHash>
 
+#include <algorithm>
+
 namespace zv::app {
 
 namespace {
