@@ -225,6 +225,7 @@ void ConexionSqlite::closeHandle() {
     run_->forgetAll();
   kept_.clear();
   triggersSilenced_ = false;
+  allOff_ = -1;
   schemaStmt_.reset();
   // What the WAL still holds goes into the file now rather than waiting for
   // the last connection to close; what readers hold up stays safe in the WAL.
@@ -364,6 +365,7 @@ ado::ErrorList &ConexionSqlite::errors() { return errors_; }
 int ConexionSqlite::beginTrans() {
   requireOpen();
   errors_.clear();
+  allOff_ = -1;
   if (tranCount_ == 0) {
     ErrorSqlite e;
     if (!execKept(QStringLiteral("BEGIN IMMEDIATE"), &e))
@@ -826,6 +828,13 @@ ConexionSqlite::Outcome ConexionSqlite::fail(const Statement &st, const ErrorSql
 }
 
 ConexionSqlite::Outcome ConexionSqlite::runStatement(const Statement &st) {
+  // What can switch a trigger, make one or end the transaction forgets
+  // whether every trigger is off.
+  const bool dml = st.kind == Kind::Insert || st.kind == Kind::Update || st.kind == Kind::Delete;
+  if ((dml && st.table.contains(kStateTable, Qt::CaseInsensitive)) ||
+      !(dml || st.kind == Kind::Query || st.kind == Kind::If || st.kind == Kind::Block ||
+        st.kind == Kind::SetOption || st.kind == Kind::NoOp))
+    allOff_ = -1;
   switch (st.kind) {
   case Kind::Query:
     return runPiece(st, st.sql[0], true);
@@ -1039,13 +1048,16 @@ ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool
 // changes: once in a run of pairs.
 void ConexionSqlite::matchTriggerSwitch() {
   bool off = false;
-  if (tranCount_ > 0 && !file_.isEmpty()) {
+  if (tranCount_ > 0 && !file_.isEmpty() && allOff_ >= 0) {
+    off = allOff_ == 1;
+  } else if (tranCount_ > 0 && !file_.isEmpty()) {
     const auto r =
         rowsKept(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger') AND "
                                 "NOT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name "
                                 "NOT IN (SELECT name FROM ") +
                  kStateTable + QStringLiteral("))"));
     off = !r.isEmpty() && r[0][0] == QLatin1String("1");
+    allOff_ = off ? 1 : 0;
   }
   if (off == triggersSilenced_)
     return;

@@ -132,6 +132,9 @@ private:
   bool switchOff(const QString &table, const QString &name, const QString &sql, ErrorSqlite *e);
   // The connection's own trigger switch is off (see matchTriggerSwitch).
   bool triggersSilenced_ = false;
+  // Whether every trigger is recorded off, as found in this transaction
+  // (1 or 0), or -1 when it is to be found again.
+  int allOff_ = -1;
   void matchTriggerSwitch();
   Outcome dropObjects(const Statement &st);
   // Runs `steps` on the statement's existing table (its stored name given),
