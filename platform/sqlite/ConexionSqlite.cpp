@@ -33,12 +33,6 @@ const QString kMaster = QStringLiteral("master");
 // Native code for what the embedded engine does not carry out.
 constexpr int kUnsupportedNative = 50000;
 
-QString quoteIdent(const QString &name) {
-  QString n = name;
-  n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 bool validDatabaseName(const QString &name) {
   static const QRegularExpression ok(QStringLiteral("^[\\w$#@ -]+$"));
   return !name.isEmpty() && ok.match(name).hasMatch();
@@ -461,7 +455,7 @@ const ConexionSqlite::Identidad &ConexionSqlite::identidad(const QString &table)
         id.column = c[0];
         continue;
       }
-      names << quoteIdent(c[0]);
+      names << nombreCitado(c[0]);
     }
     if (!id.column.isEmpty() && !names.isEmpty())
       id.otherColumns = QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -493,29 +487,6 @@ QString ConexionSqlite::pieceText(const Statement &st, const SqlPiece &p) {
   QString text = p.text;
   text.insert(p.insertColumnsAt, cols);
   return text;
-}
-
-QVector<QPair<QString, QString>> ConexionSqlite::stashTriggers(const QString &table, ErrorSqlite *e) {
-  QVector<QPair<QString, QString>> out;
-  const auto r =
-      rows(QStringLiteral(
-               "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"),
-           {table});
-  for (const QStringList &t : r) {
-    if (!exec(QStringLiteral("DROP TRIGGER ") + quoteIdent(t[0]), e))
-      return {};
-    out.push_back({t[0], t[1]});
-  }
-  if (e)
-    e->code = 0;
-  return out;
-}
-
-bool ConexionSqlite::restoreTriggers(const QVector<QPair<QString, QString>> &triggers, ErrorSqlite *e) {
-  for (const auto &t : triggers)
-    if (!exec(t.second, e))
-      return false;
-  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -952,136 +923,6 @@ ConexionSqlite::Outcome ConexionSqlite::rollbackTran(const Statement &) {
   return Outcome::Ok;
 }
 
-// A switched-off trigger is named in the state table, which its own
-// condition reads: no connection, the sqlite3 shell included, fires it, and
-// the state survives the process. Switching changes no schema, so prepared
-// statements stay valid; only a trigger without the condition yet is made
-// again with it, once.
-ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool enable) {
-  const QString table = nombreDeTabla(h(), st.table);
-  if (table.isEmpty())
-    return failWith(
-        4902,
-        QStringLiteral("Cannot find the object \"%1\" because it does not exist or you do not have "
-                       "permissions.")
-            .arg(st.table),
-        err::InvalidObject, QStringLiteral("42S02"));
-  ErrorSqlite e;
-  PuntoDeGuardado whole(h(), "zv_trg");
-  if (!whole.abierto())
-    return fail(st, whole.error());
-  if (!execKept(
-          QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kStateTable +
-              QStringLiteral(" (table_name TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE "
-                             "PRIMARY KEY, sql TEXT NOT NULL)"),
-          &e))
-    return fail(st, e);
-  auto wanted = [&](const QString &name) {
-    if (st.names.isEmpty())
-      return true;
-    for (const QString &n : st.names)
-      if (n.compare(name, Qt::CaseInsensitive) == 0)
-        return true;
-    return false;
-  };
-  QStringList found;
-  const auto live = rowsKept(
-      QStringLiteral(
-          "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"),
-      {table});
-  QStringList liveNames;
-  for (const QStringList &t : live)
-    liveNames << t[0].toUpper();
-  if (!enable) {
-    for (const QStringList &t : live) {
-      if (!wanted(t[0]))
-        continue;
-      found << t[0].toUpper();
-      if (!switchOff(table, t[0], t[1], &e))
-        return fail(st, e);
-    }
-  } else {
-    const auto stored = rowsKept(QStringLiteral("SELECT name, sql FROM ") + kStateTable +
-                                     QStringLiteral(" WHERE table_name = ?1 ORDER BY rowid"),
-                                 {table});
-    for (const QStringList &t : stored) {
-      if (!wanted(t[0]))
-        continue;
-      found << t[0].toUpper();
-      // One switched off by an older engine is out of the schema.
-      if ((!liveNames.contains(t[0].toUpper()) && !exec(t[1], &e)) ||
-          !execKept(QStringLiteral("DELETE FROM ") + kStateTable + QStringLiteral(" WHERE name = ?1"), &e,
-                    {t[0]}))
-        return fail(st, e);
-    }
-  }
-  // Named triggers must exist, in either state.
-  for (const QString &n : st.names) {
-    if (found.contains(n.toUpper()))
-      continue;
-    const bool known =
-        !rows(QStringLiteral(
-                  "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE"),
-              {n})
-             .isEmpty() ||
-        !rows(QStringLiteral("SELECT 1 FROM ") + kStateTable + QStringLiteral(" WHERE name = ?1"), {n})
-             .isEmpty();
-    if (!known) {
-      whole.deshacer();
-      return failWith(
-          4902,
-          QStringLiteral("Cannot find the object \"%1\" because it does not exist or you do not have "
-                         "permissions.")
-              .arg(n),
-          err::InvalidObject, QStringLiteral("42S02"));
-    }
-  }
-  return whole.conservar() ? Outcome::Ok : fail(st, whole.error());
-}
-
-// Inside a transaction, which holds the write lock so that no other
-// connection can switch a trigger on meanwhile, the connection's own trigger
-// switch stands in for the triggers' conditions while every trigger of the
-// database is recorded off: the same outcome, without running each one's
-// condition for every row changed. Moving that switch makes SQLite prepare
-// the connection's statements again, so it moves only when the answer
-// changes: once in a run of pairs.
-void ConexionSqlite::matchTriggerSwitch() {
-  bool off = false;
-  if (tranCount_ > 0 && !file_.isEmpty() && allOff_ >= 0) {
-    off = allOff_ == 1;
-  } else if (tranCount_ > 0 && !file_.isEmpty()) {
-    const auto r =
-        rowsKept(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger') AND "
-                                "NOT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name "
-                                "NOT IN (SELECT name FROM ") +
-                 kStateTable + QStringLiteral("))"));
-    off = !r.isEmpty() && r[0][0] == QLatin1String("1");
-    allOff_ = off ? 1 : 0;
-  }
-  if (off == triggersSilenced_)
-    return;
-  sqlite3_db_config(h(), SQLITE_DBCONFIG_ENABLE_TRIGGER, off ? 0 : 1, nullptr);
-  triggersSilenced_ = off;
-}
-
-bool ConexionSqlite::switchOff(const QString &table, const QString &name, const QString &sql,
-                               ErrorSqlite *e) {
-  QString definition = sql;
-  if (!tieneGuarda(sql)) {
-    definition = conGuarda(sql, name);
-    // A text whose body cannot be found leaves the schema while off.
-    const bool guarded = !definition.isEmpty();
-    if (!exec(QStringLiteral("DROP TRIGGER ") + quoteIdent(name), e) || (guarded && !exec(definition, e)))
-      return false;
-    if (!guarded)
-      definition = sql;
-  }
-  return execKept(QStringLiteral("INSERT OR REPLACE INTO ") + kStateTable +
-                      QStringLiteral(" VALUES (?1, ?2, ?3)"),
-                  e, {table, name, definition});
-}
-
 ConexionSqlite::Outcome ConexionSqlite::dropObjects(const Statement &st) {
   const bool triggers = st.option == QLatin1String("TRIGGER");
   ErrorSqlite e;
@@ -1132,19 +973,11 @@ ConexionSqlite::Outcome ConexionSqlite::onTableWhole(const Statement &st, const 
   return whole.conservar() ? Outcome::Ok : fail(st, whole.error());
 }
 
-// Runs `change` with the table's triggers out of the schema, so that none fires.
-bool ConexionSqlite::withoutTriggers(const QString &table, ErrorSqlite *e,
-                                     const std::function<bool()> &change) {
-  e->code = 0;
-  const auto saved = stashTriggers(table, e);
-  return e->code == 0 && change() && restoreTriggers(saved, e);
-}
-
 ConexionSqlite::Outcome ConexionSqlite::truncate(const Statement &st) {
   // Emptying a table fires no trigger and restarts its identity.
   return onTableWhole(st, [&](const QString &table, ErrorSqlite *e) {
     return withoutTriggers(table, e, [&] {
-      return exec(QStringLiteral("DELETE FROM ") + quoteIdent(table), e) &&
+      return exec(QStringLiteral("DELETE FROM ") + nombreCitado(table), e) &&
              (rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty() ||
               exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"), e, {table}));
     });
@@ -1165,11 +998,11 @@ ConexionSqlite::Outcome ConexionSqlite::addColumns(const Statement &st) {
       // A nullable column added with a default starts out NULL on the
       // existing rows; SQLite would show them the default.
       if (st.flags.value(i) &&
-          !rows(QStringLiteral("SELECT 1 FROM ") + quoteIdent(table) + QStringLiteral(" LIMIT 1"))
+          !rows(QStringLiteral("SELECT 1 FROM ") + nombreCitado(table) + QStringLiteral(" LIMIT 1"))
                .isEmpty() &&
           !withoutTriggers(table, e, [&] {
-            return exec(QStringLiteral("UPDATE ") + quoteIdent(table) + QStringLiteral(" SET ") +
-                            quoteIdent(st.names[i]) + QStringLiteral(" = NULL"),
+            return exec(QStringLiteral("UPDATE ") + nombreCitado(table) + QStringLiteral(" SET ") +
+                            nombreCitado(st.names[i]) + QStringLiteral(" = NULL"),
                         e);
           }))
         return false;
@@ -1264,98 +1097,6 @@ ConexionSqlite::Outcome ConexionSqlite::use(const Statement &st) {
     return Outcome::EndBatch;
   }
   return Outcome::Ok;
-}
-
-// ---------------------------------------------------------------------------
-// Schema catalogue
-
-std::unique_ptr<ado::ResultSet> ConexionSqlite::openSchema(int schema, const QVariantList &restrictions) {
-  requireOpen();
-  errors_.clear();
-  auto restriction = [&](int i) {
-    return i < restrictions.size() && !restrictions[i].isNull() ? restrictions[i].toString().trimmed()
-                                                                : QString();
-  };
-  auto rs = std::make_unique<ado::ResultSet>();
-  auto column = [&](const char *name, int type, long size) {
-    ado::Column c;
-    c.name = QLatin1String(name);
-    c.type = type;
-    c.definedSize = size;
-    rs->columns.push_back(c);
-  };
-  const QString catalog = restriction(0), owner = restriction(1), table = restriction(2);
-  const bool other = (!catalog.isEmpty() && catalog.compare(database_, Qt::CaseInsensitive) != 0) ||
-                     (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0);
-  const QString objects =
-      QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
-                     "'sqlite\\_%' ESCAPE '\\' "
-                     "AND name NOT IN ('zv_triggers_disabled', 'zv_engine_state') "
-                     "AND (?1 = '' OR name = ?1 COLLATE NOCASE) "
-                     "ORDER BY type, name COLLATE NOCASE");
-  if (schema == ado::adSchemaTables) {
-    column("TABLE_CATALOG", ado::adVarWChar, 128);
-    column("TABLE_SCHEMA", ado::adVarWChar, 128);
-    column("TABLE_NAME", ado::adVarWChar, 128);
-    column("TABLE_TYPE", ado::adVarWChar, 32);
-    column("DESCRIPTION", ado::adVarWChar, 255);
-    const QString type = restriction(3).toUpper();
-    if (other)
-      return rs;
-    for (const QStringList &r : rows(objects, {table})) {
-      const QString t = r[1] == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
-      if (!type.isEmpty() && type != t)
-        continue;
-      rs->rows.push_back({database_, QStringLiteral("dbo"), r[0], t, QVariant()});
-    }
-    return rs;
-  }
-  if (schema == ado::adSchemaColumns) {
-    column("TABLE_CATALOG", ado::adVarWChar, 128);
-    column("TABLE_SCHEMA", ado::adVarWChar, 128);
-    column("TABLE_NAME", ado::adVarWChar, 128);
-    column("COLUMN_NAME", ado::adVarWChar, 128);
-    column("ORDINAL_POSITION", ado::adUnsignedInt, 4);
-    column("COLUMN_HASDEFAULT", ado::adBoolean, 2);
-    column("COLUMN_DEFAULT", ado::adVarWChar, 255);
-    column("IS_NULLABLE", ado::adBoolean, 2);
-    column("DATA_TYPE", ado::adUnsignedSmallInt, 2);
-    column("CHARACTER_MAXIMUM_LENGTH", ado::adUnsignedInt, 4);
-    const QString wanted = restriction(3);
-    if (other)
-      return rs;
-    QVector<QStringList> objs = rows(objects, {table});
-    std::sort(objs.begin(), objs.end(), [](const QStringList &a, const QStringList &b) {
-      return a[0].compare(b[0], Qt::CaseInsensitive) < 0;
-    });
-    for (const QStringList &o : objs) {
-      const QString sql = sqlDeTabla(h(), o[0]);
-      const auto cols = rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
-                                            "pragma_table_xinfo(?1) ORDER BY cid"),
-                             {o[0]});
-      int ordinal = 0;
-      for (const QStringList &c : cols) {
-        if (c[5] == QLatin1String("1"))
-          continue;
-        ++ordinal;
-        if (!wanted.isEmpty() && wanted.compare(c[0], Qt::CaseInsensitive) != 0)
-          continue;
-        const TipoColumna t = tipoDeclarado(c[1]);
-        const bool rowid =
-            c[4] == QLatin1String("1") && c[1].compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-        const bool notNull = c[2] == QLatin1String("1") || rowid ||
-                             sql.contains(quoteIdent(QStringLiteral("ZVNN_") + c[0]), Qt::CaseInsensitive);
-        QVariant maxLen;
-        if (t.text)
-          maxLen = qint64(t.length > 0 ? t.length : t.definedSize);
-        rs->rows.push_back({database_, QStringLiteral("dbo"), o[0], c[0], qint64(ordinal), !c[3].isEmpty(),
-                            c[3].isEmpty() ? QVariant() : QVariant(c[3]), !notNull, t.adoType, maxLen});
-      }
-    }
-    return rs;
-  }
-  raise(3251, QStringLiteral("Object or provider is not capable of performing requested operation."),
-        err::NotSupported, QStringLiteral("HY000"));
 }
 
 } // namespace zv::sqlite

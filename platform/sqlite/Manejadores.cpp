@@ -88,6 +88,12 @@ QVector<QStringList> filas(sqlite3 *h, const QString &sql, const QStringList &va
   return s ? filasDe(s.get(), valores) : QVector<QStringList>();
 }
 
+QString nombreCitado(const QString &name) {
+  QString n = name;
+  n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
 QString nombreDeTabla(sqlite3 *h, const QString &table) {
   const auto r = filas(
       h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),

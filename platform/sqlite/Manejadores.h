@@ -50,6 +50,9 @@ QVector<QStringList> filas(sqlite3 *h, const QString &sql, const QStringList &va
 QVector<QStringList> filasDe(sqlite3_stmt *s, const QStringList &valores = {});
 QString textoColumna(sqlite3_stmt *s, int c);
 
+// `name` quoted as a SQLite identifier.
+QString nombreCitado(const QString &name);
+
 // The table named `table` (any case): its stored name, or "" when there is none.
 QString nombreDeTabla(sqlite3 *h, const QString &table);
 // The CREATE TABLE text of `table`, "" when there is none.
