@@ -16,16 +16,16 @@ TEST(TextoSqlite, StringLiteralsBecomeNumberedParametersWithTheirValues) {
   };
   const Caso casos[] = {
       {"UPDATE T SET A = '1.1.09' WHERE A = '1.1.01'",
-       "UPDATE T SET A = ?1 WHERE A = ?2",
+       "UPDATE T SET A = ? WHERE A = ?",
        {"1.1.09", "1.1.01"}},
       // Doubled quotes are one quote of the value.
-      {"DELETE FROM T WHERE N = 'O''Brien'", "DELETE FROM T WHERE N = ?1", {"O'Brien"}},
+      {"DELETE FROM T WHERE N = 'O''Brien'", "DELETE FROM T WHERE N = ?", {"O'Brien"}},
       // Quoted names, blobs, numbers and comments stay as written.
       {"UPDATE \"it's\" SET [a'b] = x'00', C = 1.5e-3 /* 'no' */ WHERE D = 'v' -- 'no'\n",
-       "UPDATE \"it's\" SET [a'b] = x'00', C = 1.5e-3 /* 'no' */ WHERE D = ?1 -- 'no'\n",
+       "UPDATE \"it's\" SET [a'b] = x'00', C = 1.5e-3 /* 'no' */ WHERE D = ? -- 'no'\n",
        {"v"}},
       {"INSERT INTO T SELECT '', B FROM T WHERE A = 'x'",
-       "INSERT INTO T SELECT ?1, B FROM T WHERE A = ?2",
+       "INSERT INTO T SELECT ?, B FROM T WHERE A = ?",
        {"", "x"}},
   };
   for (const Caso &c : casos) {

@@ -129,12 +129,13 @@ bool parametrizar(const QString &sql, QString *texto, QStringList *valores) {
   QString out;
   out.reserve(sql.size());
   int from = 0;
-  int k = 0;
   for (const PiezaSqlite &p : pieces) {
     if (p.tipo != PiezaSqlite::Cadena)
       continue;
     out += QStringView(sql).mid(from, p.pos - from);
-    out += QLatin1Char('?') + QString::number(++k);
+    // Anonymous parameters number themselves in order, and SQLite keeps
+    // no name for them.
+    out += QLatin1Char('?');
     from = p.end;
   }
   out += QStringView(sql).mid(from);

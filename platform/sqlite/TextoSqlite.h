@@ -18,8 +18,8 @@ struct PiezaSqlite {
 };
 std::vector<PiezaSqlite> piezasSqlite(const QString &sql);
 
-// `sql` with each string literal replaced by ?1, ?2 ... and the literals'
-// values in that order. False (and `texto` untouched) when the text has no
+// `sql` with each string literal replaced by a parameter (?, numbered in
+// order) and the literals' values in that order. False (and `texto` untouched) when the text has no
 // string literal or already has parameters of its own.
 bool parametrizar(const QString &sql, QString *texto, QStringList *valores);
 
