@@ -4,6 +4,7 @@
 #include "platform/sqlite/ConexionSqlite.h"
 
 #include "platform/sqlite/ErroresServidor.h"
+#include "platform/sqlite/IndicesRecortados.h"
 #include "platform/sqlite/Intercalacion.h"
 #include "platform/sqlite/TextoSqlite.h"
 
@@ -279,6 +280,11 @@ void ConexionSqlite::openHandle(const QString &name, bool forOpen) {
         "CREATE TABLE IF NOT EXISTS zv_triggers_disabled (table_name TEXT NOT NULL COLLATE NOCASE, "
         "name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL)",
         nullptr);
+  // Only the lookups' speed depends on these indexes: a file that cannot be
+  // written now (read-only, locked past the time-out) is used as it is.
+  QString noIndexes;
+  if (!master)
+    indexTrimmedKeys(opened, busyMillis(timeout_), &noIndexes);
   closeHandle();
   db_ = std::move(handle);
   file_ = path;
