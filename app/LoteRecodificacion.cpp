@@ -1,5 +1,10 @@
 // The statements of one pair's batch (account copied or merged, references
 // and settings repointed, old account deleted) joined into one transaction.
+//
+// Statements are concatenated through QStringBuilder, in one allocation
+// each: a pair has over a hundred of them.
+#define QT_USE_QSTRINGBUILDER
+
 #include "app/LoteRecodificacion.h"
 
 #include "platform/ProtocoloError.h"
@@ -181,8 +186,10 @@ QString GuardaExistencia(const ParRecodificacion &par) {
   // the pair then stops before touching anything, rather than merge into an
   // account nobody confirmed, drop the old account's additional data for a
   // merge target that is gone, or move references of an account that is gone.
-  const QString nvo = "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + ado::escapeApostrophes(par.nvo) + "')";
-  const QString act = "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + ado::escapeApostrophes(par.act) + "')";
+  const QString nvo =
+      "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + ado::escapeApostrophes(par.nvo) + "')";
+  const QString act =
+      "EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + ado::escapeApostrophes(par.act) + "')";
   return "IF " + QString(par.nvoExiste ? "NOT " : "") + nvo + " OR NOT " + act +
          " BEGIN ROLLBACK TRANSACTION RAISERROR('" + kGuardaPar + "', 16, 1) RETURN END";
 }

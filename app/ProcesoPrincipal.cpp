@@ -87,12 +87,7 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const Paso &paso) {
     t([&] { ui.msgBox(rechazo, critico, TituloAviso()); });
     return bool(t);
   }
-  t([&] {
-    QString tipos;
-    par.columnas =
-        VerificaCampos(db_.Cnn(), db_.gDBName, QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"),
-                       QString(), QStringLiteral("ID"), false, tipos, InformeVerificaCampos);
-  });
+  t([&] { par.columnas = columnasCuentas(db_.Cnn()); });
   if (!t)
     return false;
   QString lote;
@@ -197,9 +192,7 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
           throw CicloRechazado{ActualNoExiste(par.act, par.nvo)};
         if (existe(par.nvo))
           throw CicloRechazado{FusionNoConfirmada(par.act, par.nvo)};
-        QString tipos;
-        par.columnas = VerificaCampos(cn, db_.gDBName, QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"),
-                                      QString(), QStringLiteral("ID"), false, tipos, InformeVerificaCampos);
+        par.columnas = columnasCuentas(cn);
         const QString lote = LotePar(par);
         if (MostrarSQL)
           MostrarSQL((i == 0 ? abrir : QString()) + lote + (i == pasos.size() - 1 ? cerrar : QString()));
@@ -236,7 +229,8 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
   if (!rechazo.isEmpty()) {
     resumen_.rechazados += n;
     t([&] {
-      hoja_.ui().msgBox(rechazo + QStringLiteral("\r\n") + CicloNoProcesado(listaFilas.join(QStringLiteral(", "))),
+      hoja_.ui().msgBox(rechazo + QStringLiteral("\r\n") +
+                            CicloNoProcesado(listaFilas.join(QStringLiteral(", "))),
                         vb::OKOnly + vb::Critical, TituloAviso());
     });
     return bool(t);
@@ -250,11 +244,13 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
 
 QString Lib_ClsRecodificacion::TextoTiempo(qint64 ms) {
   const qint64 s = ms / 1000;
-  const QString mmss = QStringLiteral("%1:%2").arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
+  const QString mmss =
+      QStringLiteral("%1:%2").arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
   return s >= 3600 ? QString::number(s / 3600) + QLatin1Char(':') + mmss : mmss;
 }
 
-bool Lib_ClsRecodificacion::avanzar(int numero, int total, const QString &codigo, const QString &descripcion) {
+bool Lib_ClsRecodificacion::avanzar(int numero, int total, const QString &codigo,
+                                    const QString &descripcion) {
   if (progreso) {
     // Showing the progress yields to the event loop: a cancel pressed since
     // the last pair is seen here.
@@ -290,9 +286,19 @@ bool Lib_ClsRecodificacion::revisarTriggers(Trampa &t) {
   return bool(t);
 }
 
+QString Lib_ClsRecodificacion::columnasCuentas(ado::Connection &cn) {
+  if (columnasCuentas_.isEmpty()) {
+    QString tipos;
+    columnasCuentas_ = VerificaCampos(cn, db_.gDBName, QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"),
+                                      QString(), QStringLiteral("ID"), false, tipos, InformeVerificaCampos);
+  }
+  return columnasCuentas_;
+}
+
 void Lib_ClsRecodificacion::ProcesoPrincipal() {
   resumen_ = {};
   generados_.clear();
+  columnasCuentas_.clear();
   cancelacion_ = false;
   corriendo_ = true;
   bool progresoAbierto = false;
@@ -341,7 +347,8 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     filas.push_back(p);
   }
   auto esPar = [](const Paso &p) {
-    return !p.par.act.isEmpty() && !p.par.nvo.isEmpty() && p.par.act.compare(p.par.nvo, Qt::CaseInsensitive) != 0;
+    return !p.par.act.isEmpty() && !p.par.nvo.isEmpty() &&
+           p.par.act.compare(p.par.nvo, Qt::CaseInsensitive) != 0;
   };
   QVector<FilaPar> pares;
   QVector<int> deFila; // index into `filas` of each pair

@@ -19,10 +19,10 @@ namespace zv::app {
 
 // What one run did with the sheet's rows.
 struct ResumenRecodificacion {
-  int procesados = 0;      // pairs recoded, or generated when only the SQL is wanted
-  int rechazados = 0;      // rows with something typed that were not recoded
-  int conError = 0;        // pairs whose batch failed or drew errors from the server
-  bool abandonado = false; // an error answer ended the run before its end
+  int procesados = 0;       // pairs recoded, or generated when only the SQL is wanted
+  int rechazados = 0;       // rows with something typed that were not recoded
+  int conError = 0;         // pairs whose batch failed or drew errors from the server
+  bool abandonado = false;  // an error answer ended the run before its end
   bool sinEjecutar = false; // the sheet check stopped the run before anything ran
   bool cancelado = false;   // the operator stopped the run between two pairs
   int sinProcesar = 0;      // pairs the cancel left untouched
@@ -73,7 +73,8 @@ public:
         .arg(act, nvo);
   }
   static QString ActualNoExiste(const QString &act, const QString &nvo) {
-    return QStringLiteral("El código actual %1 no existe en el plan de cuentas: el par %1 → %2 no se procesó.")
+    return QStringLiteral(
+               "El código actual %1 no existe en el plan de cuentas: el par %1 → %2 no se procesó.")
         .arg(act, nvo);
   }
   static QString CuentasCambiaron(const QString &act, const QString &nvo) {
@@ -85,12 +86,15 @@ public:
     return QStringLiteral("El ciclo de las filas %1 no se procesó: ninguno de sus pares cambió.").arg(filas);
   }
   static QString PreguntaTriggers() {
-    return QStringLiteral("Los disparadores de la tabla MV_ASIENTOS están deshabilitados (los dejó así otro "
-                          "programa o una ejecución interrumpida) y mientras lo estén los asientos no "
-                          "actualizan los saldos.\r\n¿Desea habilitarlos y continuar? Con No no se procesa nada.");
+    return QStringLiteral(
+        "Los disparadores de la tabla MV_ASIENTOS están deshabilitados (los dejó así otro "
+        "programa o una ejecución interrumpida) y mientras lo estén los asientos no "
+        "actualizan los saldos.\r\n¿Desea habilitarlos y continuar? Con No no se procesa nada.");
   }
   static QString TituloProgreso() { return QStringLiteral("Recodificando cuentas"); }
-  static QString TextoPar(int numero, int total) { return QStringLiteral("Par %1 de %2").arg(numero).arg(total); }
+  static QString TextoPar(int numero, int total) {
+    return QStringLiteral("Par %1 de %2").arg(numero).arg(total);
+  }
   static QString TextoTiempo(qint64 ms);
   // The prefix of the temporary codes a cycle goes through.
   static QString PrefijoTemporal() { return QStringLiteral("~RENUM"); }
@@ -105,6 +109,10 @@ private:
   // to switch them on when something left them off.
   bool revisarTriggers(Trampa &t);
   bool existe(const QString &codigo);
+  // MA_CUENTAS' columns as the new account's copy lists them. Read once a
+  // run: no pair changes the table's columns, and reading the catalogue
+  // again for every pair cost more than the rest of building its batch.
+  QString columnasCuentas(ado::Connection &cn);
   // After a failed batch: no transaction stays open and the journal's
   // triggers are on again.
   void deshacer();
@@ -126,6 +134,7 @@ private:
   // With only the SQL generated, what the earlier pairs of the run would
   // have done to the chart: code (upper case) -> exists.
   QHash<QString, bool> generados_;
+  QString columnasCuentas_; // empty until read without failure in this run
 };
 
 } // namespace zv::app
