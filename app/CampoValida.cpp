@@ -15,6 +15,11 @@ bool ValidacionCuentas::existe(const QString &codigo, ado::Recordset &rs) {
                            true);
 }
 
+bool ValidacionCuentas::EsCuenta(const QString &codigo) {
+  ado::Recordset rs;
+  return existe(codigo, rs);
+}
+
 bool ValidacionCuentas::CampoValida(HojaRecodificacion &hoja, EditorCelda &Texto) {
   bool HayError = false;
   const QString campo = Texto.DataField.trimmed();

@@ -17,6 +17,7 @@ public:
 
   // Returns HayError: true when the editor's value is refused.
   bool CampoValida(HojaRecodificacion &hoja, EditorCelda &Texto) override;
+  bool EsCuenta(const QString &codigo) override;
 
   static QString TituloAviso() { return QStringLiteral("Aviso al operador"); }
   static QString NoExiste() { return QStringLiteral("El Codigo Informado no existe"); }

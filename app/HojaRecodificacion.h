@@ -110,6 +110,9 @@ class Validador {
 public:
   virtual ~Validador() = default;
   virtual bool CampoValida(HojaRecodificacion &hoja, EditorCelda &editor) = 0;
+  // Whether a code is an account of the chart, with no message. A validator
+  // that cannot tell takes every code for one.
+  virtual bool EsCuenta(const QString &) { return true; }
 };
 
 class HojaRecodificacion {

@@ -94,6 +94,7 @@ public:
       ++rechazados;
     return rechazo;
   }
+  bool EsCuenta(const QString &codigo) override { return interna_.EsCuenta(codigo); }
   int rechazados = 0;
   bool ultimoFueCodigoActual = false;
 
@@ -240,10 +241,18 @@ int ModoLote(int argc, char **argv, const OpcionesLote &op) {
   int estado = salidaLote::Completo;
   try {
     hoja.InicializaGrid2();
-    CmdBuscar_Click(hoja, dialogo, [&](int linea, const ParArchivo &par, int fila) {
-      origen.insert(fila, contexto(linea, par.actual, par.nuevo));
-      ui.setContext(origen.value(fila));
-    });
+    CmdBuscar_Click(
+        hoja, dialogo,
+        [&](int linea, const ParArchivo &par, int fila) {
+          origen.insert(fila, contexto(linea, par.actual, par.nuevo));
+          ui.setContext(origen.value(fila));
+        },
+        [&](int linea, const QString &texto) {
+          error(QStringLiteral("línea %1: no es un par (su primer campo no es una cuenta), se tomó como "
+                               "encabezado: %2")
+                    .arg(linea)
+                    .arg(texto));
+        });
     ui.setContext(QString());
     rechazadosImportacion = contada.rechazados;
     // A refused current code on the file's last line stays in its cell,

@@ -33,18 +33,6 @@ char byteDe(char32_t c) {
                  QStringLiteral("Texto1252"));
 }
 
-QByteArray leerBytes(const QString &ruta) {
-  QFile f(ruta);
-  if (!QFileInfo(ruta).isFile())
-    fallaArchivo(ErrArchivoNoEncontrado, ruta, {});
-  if (!f.open(QIODevice::ReadOnly))
-    fallaArchivo(ErrAccesoArchivo, ruta, f.errorString());
-  QByteArray datos = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    fallaArchivo(ErrAccesoArchivo, ruta, f.errorString());
-  return datos;
-}
-
 } // namespace
 
 QString decodificar(const QByteArray &bytes) {
@@ -110,6 +98,18 @@ QStringList dividirLineas(const QString &texto) {
   if (inicio < n)
     lineas.append(texto.mid(inicio));
   return lineas;
+}
+
+QByteArray leerBytes(const QString &ruta) {
+  QFile f(ruta);
+  if (!QFileInfo(ruta).isFile())
+    fallaArchivo(ErrArchivoNoEncontrado, ruta, {});
+  if (!f.open(QIODevice::ReadOnly))
+    fallaArchivo(ErrAccesoArchivo, ruta, f.errorString());
+  QByteArray datos = f.readAll();
+  if (f.error() != QFileDevice::NoError)
+    fallaArchivo(ErrAccesoArchivo, ruta, f.errorString());
+  return datos;
 }
 
 QString leerTexto(const QString &ruta) { return decodificar(leerBytes(ruta)); }

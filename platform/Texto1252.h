@@ -34,6 +34,8 @@ QString conReferenciasHtml(const QString &texto);
 QStringList dividirLineas(const QString &texto);
 
 // Whole-file helpers.
+// The bytes of a file as they are.
+QByteArray leerBytes(const QString &ruta);
 QStringList leerLineas(const QString &ruta);
 QString leerTexto(const QString &ruta);
 // Writes each line followed by finDeLinea; agregar appends to the file.
