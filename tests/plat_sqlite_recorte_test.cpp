@@ -30,7 +30,7 @@ protected:
         "(CLAVE))\r\n"
         "CREATE TABLE PARES (A varchar(10) NOT NULL, B varchar(10) NOT NULL, CONSTRAINT PK_PARES PRIMARY KEY "
         "(A, B))\r\n"
-        "CREATE TABLE NUMEROS (N int NOT NULL UNIQUE, T varchar(10))\r\n"
+        "CREATE TABLE NUMEROS (N int NOT NULL, T varchar(10), CONSTRAINT UQ_N UNIQUE (N))\r\n"
         "CREATE INDEX IX_T ON NUMEROS (T)"));
     const char *filas[][2] = {{"1.1.01", "Caja"},
                               {" 1.1.02", "Blanco delante"},

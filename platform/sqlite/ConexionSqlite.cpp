@@ -39,7 +39,33 @@ bool validDatabaseName(const QString &name) {
   return !name.isEmpty() && ok.match(name).hasMatch();
 }
 
+// The engine's own form "yyyy-MM-dd HH:mm:ss[.zzz]", read without the
+// general parser: a lookup reads a date of every row it returns.
+QVariant storedDate(const QString &s) {
+  const qsizetype n = s.size();
+  if ((n != 19 && n != 23) || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' ||
+      s[16] != u':' || (n == 23 && s[19] != u'.'))
+    return {};
+  auto number = [&](int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+      if (!s[i].isDigit())
+        return -1;
+      v = v * 10 + s[i].digitValue();
+    }
+    return v;
+  };
+  const QDate d(number(0, 4), number(5, 2), number(8, 2));
+  const QTime t(number(11, 2), number(14, 2), number(17, 2), n == 23 ? number(20, 3) : 0);
+  if (!d.isValid() || !t.isValid())
+    return {};
+  const QDateTime dt(d, t);
+  return dt.isValid() ? QVariant(dt) : QVariant();
+}
+
 QVariant dateValue(const QString &s) {
+  if (const QVariant fast = storedDate(s); fast.isValid())
+    return fast;
   static const char *formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                                   "yyyy-MM-ddTHH:mm:ss",     "yyyy-MM-dd HH:mm",    "yyyy-MM-dd"};
   for (const char *f : formats) {
@@ -599,10 +625,11 @@ sqlite3_stmt *ConexionSqlite::prepared(const Statement &st, const SqlPiece &p, E
   const QString text = pieceText(st, p);
   // Statements that change data or only test a condition return nothing
   // their literals name, so they are kept with the literals as parameters and
-  // serve every batch of the same shape. A text SQLite does not take that
-  // way is kept as written.
-  const bool shaped =
-      st.kind == Kind::Insert || st.kind == Kind::Update || st.kind == Kind::Delete || st.kind == Kind::If;
+  // serve every batch of the same shape; so are queries whose literals are
+  // all in their conditions (the lookups of a code). A text SQLite does not
+  // take that way is kept as written.
+  const bool shaped = st.kind == Kind::Insert || st.kind == Kind::Update || st.kind == Kind::Delete ||
+                      st.kind == Kind::If || (st.kind == Kind::Query && literalesSoloEnCondiciones(text));
   QString shape;
   QStringList values;
   if (shaped && parametrizar(text, &shape, &values)) {

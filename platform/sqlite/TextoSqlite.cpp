@@ -181,6 +181,18 @@ QString disparadorCreado(const QString &sql) {
   return name;
 }
 
+bool literalesSoloEnCondiciones(const QString &sql) {
+  bool trasWhere = false;
+  for (const PiezaSqlite &p : piezasSqlite(sql)) {
+    if (p.tipo == PiezaSqlite::Palabra &&
+        QStringView(sql).mid(p.pos, p.end - p.pos).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0)
+      trasWhere = true;
+    else if (p.tipo == PiezaSqlite::Cadena && !trasWhere)
+      return false;
+  }
+  return true;
+}
+
 bool tieneGuarda(const QString &createTrigger) {
   return createTrigger.contains(QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + kTablaDisparadoresApagados +
                                 QStringLiteral(" WHERE name = "));

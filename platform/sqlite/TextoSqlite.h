@@ -23,6 +23,11 @@ std::vector<PiezaSqlite> piezasSqlite(const QString &sql);
 // string literal or already has parameters of its own.
 bool parametrizar(const QString &sql, QString *texto, QStringList *valores);
 
+// Whether every string literal of a query comes after its first WHERE, so
+// that none can name a column of its result and the query may take them as
+// parameters like a data-changing statement.
+bool literalesSoloEnCondiciones(const QString &sql);
+
 // The table that records which triggers are switched off.
 extern const QString kTablaDisparadoresApagados;
 
