@@ -7,6 +7,7 @@
 #include "app/ModoLote.h"
 
 #include "db/demo/CrearDemo.h"
+#include "platform/ZonaHoraria.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -76,6 +77,8 @@ bool InstalarTraduccionQt(QCoreApplication &aplicacion) {
 }
 
 int principal(int argc, char **argv) {
+  // Before any thread: every date the engine reads is a local-time conversion.
+  fijarZonaHoraria();
   QCoreApplication::setApplicationName(QStringLiteral("recodificador"));
   QStringList args;
   for (int i = 1; i < argc; ++i)
