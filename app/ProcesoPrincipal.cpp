@@ -144,10 +144,12 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const Paso &paso) {
   });
   if (!t)
     return false;
-  if (errores.count() > 0 || ignorada_)
+  if (errores.count() > 0 || ignorada_) {
     ++resumen_.conError;
-  else
+  } else {
     ++resumen_.procesados;
+    resumen_.recodificados.push_back({par.act, par.nvo, par.nvoExiste});
+  }
   return true;
 }
 
@@ -235,10 +237,25 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
     });
     return bool(t);
   }
-  if (ignorada_)
+  if (ignorada_) {
     resumen_.conError += n;
-  else
-    resumen_.procesados += n;
+    return true;
+  }
+  resumen_.procesados += n;
+  if (soloGenerar_)
+    return true;
+  // As typed: the steps through the temporary code are one pair.
+  QString haciaTemporal, desdeTemporal;
+  for (const Paso &p : pasos) {
+    if (p.par.nvo.isEmpty())
+      haciaTemporal = p.par.act;
+    else if (p.par.act.isEmpty())
+      desdeTemporal = p.par.nvo;
+    else
+      resumen_.recodificados.push_back({p.par.act, p.par.nvo, false});
+  }
+  if (!haciaTemporal.isEmpty())
+    resumen_.recodificados.push_back({haciaTemporal, desdeTemporal, false});
   return true;
 }
 

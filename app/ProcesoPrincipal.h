@@ -18,6 +18,15 @@
 namespace zv::app {
 
 // What one run did with the sheet's rows.
+// A pair a real run recoded, as typed; `fusion` when its old account went
+// into an account that already existed.
+struct ParRecodificado {
+  QString act;
+  QString nvo;
+  bool fusion = false;
+  bool operator==(const ParRecodificado &) const = default;
+};
+
 struct ResumenRecodificacion {
   int procesados = 0;       // pairs recoded, or generated when only the SQL is wanted
   int rechazados = 0;       // rows with something typed that were not recoded
@@ -26,6 +35,9 @@ struct ResumenRecodificacion {
   bool sinEjecutar = false; // the sheet check stopped the run before anything ran
   bool cancelado = false;   // the operator stopped the run between two pairs
   int sinProcesar = 0;      // pairs the cancel left untouched
+  // What a real run changed, in the order it ran (none when only the SQL was
+  // generated).
+  QVector<ParRecodificado> recodificados;
 };
 
 class Lib_ClsRecodificacion {
