@@ -53,9 +53,14 @@ Forma formaLote() {
        {QStringLiteral("renumerar"),
         QStringLiteral("Cadenas y ciclos de códigos se procesan como una renumeración simultánea.")},
        {QStringLiteral("testigo"), QStringLiteral("Escribe el informe testigo en SALIDA.htm."),
-        QStringLiteral("SALIDA.htm")}},
+        QStringLiteral("SALIDA.htm")},
+       {QStringLiteral("deshacer"),
+        QStringLiteral("Escribe en PARES.txt los pares que deshacen lo recodificado (las fusiones no se "
+                       "deshacen)."),
+        QStringLiteral("PARES.txt")}},
       {{QStringLiteral("lote"), QStringLiteral("falta el archivo de pares después de --lote.")},
-       {QStringLiteral("testigo"), QStringLiteral("falta el archivo del testigo después de --testigo.")}},
+       {QStringLiteral("testigo"), QStringLiteral("falta el archivo del testigo después de --testigo.")},
+       {QStringLiteral("deshacer"), QStringLiteral("falta el archivo para deshacer después de --deshacer.")}},
       Conexion};
 }
 
@@ -204,7 +209,13 @@ std::optional<OpcionesLote> LeerOpcionesLote(const QStringList &args, QString &m
     return std::nullopt;
   if (l.tiene(QStringLiteral("testigo")) && !archivo(QStringLiteral("testigo"), op.testigo))
     return std::nullopt;
+  if (l.tiene(QStringLiteral("deshacer")) && !archivo(QStringLiteral("deshacer"), op.deshacer))
+    return std::nullopt;
   op.soloSql = l.tiene(QStringLiteral("solo-sql"));
+  if (op.soloSql && !op.deshacer.isEmpty()) {
+    motivo = QStringLiteral("--deshacer no sirve con --solo-sql: nada se recodifica.");
+    return std::nullopt;
+  }
   op.fusionar = l.tiene(QStringLiteral("fusionar"));
   op.renumerar = l.tiene(QStringLiteral("renumerar"));
   op.conexion = l.argumentos();

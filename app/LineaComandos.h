@@ -22,6 +22,7 @@ struct OpcionesLote {
   bool fusionar = false;  // an existing new code is merged into
   bool renumerar = false; // chains and cycles of codes run as a simultaneous renaming
   QString testigo;        // where the witness report goes; empty: none
+  QString deshacer;       // where the pair file that undoes the run goes; empty: none
   QStringList conexion;   // the connection pairs of the normal command line
 };
 

@@ -2,6 +2,7 @@
 // the command line's options and written to standard error.
 #include "app/ModoLote.h"
 
+#include "app/ArchivoDeshacer.h"
 #include "app/AvisoHeadless.h"
 #include "app/CampoValida.h"
 #include "app/FrmDIZavadodare.h"
@@ -101,6 +102,25 @@ public:
 private:
   Validador &interna_;
 };
+
+// The pair file that undoes what the run recoded; false, said on standard
+// error, when it could not be written.
+bool escribirDeshacer(const QString &ruta, const QVector<ParRecodificado> &recodificados) {
+  int fusiones = 0;
+  for (const ParRecodificado &p : recodificados)
+    fusiones += p.fusion ? 1 : 0;
+  try {
+    EscribirArchivoDeshacer(ruta, LineasDeshacer(recodificados, QDateTime::currentDateTime()));
+  } catch (const AppError &e) {
+    error(QStringLiteral("recodificador: no se pudo escribir el archivo para deshacer: ") + e.description());
+    return false;
+  }
+  error(QStringLiteral("Archivo para deshacer: %1 (%2 pares; %3 fusiones no se deshacen)")
+            .arg(ruta)
+            .arg(recodificados.size() - fusiones)
+            .arg(fusiones));
+  return true;
+}
 
 bool empieza(const QString &texto, const QString &inicio) {
   return texto.trimmed().startsWith(inicio, Qt::CaseInsensitive);
@@ -237,6 +257,7 @@ int ModoLote(int argc, char **argv, const OpcionesLote &op) {
   };
   motor.ParEnCurso = [&](int fila) { ui.setContext(origen.value(fila)); };
 
+  bool archivoDeshacerEscrito = true;
   int rechazadosImportacion = 0;
   int estado = salidaLote::Completo;
   try {
@@ -261,6 +282,8 @@ int ModoLote(int argc, char **argv, const OpcionesLote &op) {
     if (hoja.HayError && contada.ultimoFueCodigoActual && rechazadosImportacion > 0)
       --rechazadosImportacion;
     motor.ProcesoPrincipal();
+    if (!op.deshacer.isEmpty())
+      archivoDeshacerEscrito = escribirDeshacer(op.deshacer, motor.Resumen().recodificados);
     hoja.InicializaGrid2();
     global.FinAplicacion();
   } catch (const ProcessExit &) {
@@ -273,7 +296,8 @@ int ModoLote(int argc, char **argv, const OpcionesLote &op) {
   error(ResumenLote(r.procesados, rechazados, r.conError));
   if (estado != salidaLote::Completo)
     return estado;
-  return rechazados == 0 && r.conError == 0 && !r.abandonado && !r.sinEjecutar && !huboInforme
+  return rechazados == 0 && r.conError == 0 && !r.abandonado && !r.sinEjecutar && !huboInforme &&
+                 archivoDeshacerEscrito
              ? salidaLote::Completo
              : salidaLote::ConRechazos;
 }
