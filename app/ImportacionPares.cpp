@@ -92,6 +92,10 @@ QStringList camposCsv(const QString &linea, QChar separador) {
   return campos;
 }
 
+bool contieneDigito(const QString &texto) {
+  return std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit(); });
+}
+
 } // namespace
 
 std::optional<ParArchivo> SepararPar(const QString &linea) {
@@ -167,8 +171,9 @@ void CmdBuscar_Click(HojaRecodificacion &hoja, kit::DialogoArchivo &dialogo, con
     if (!par)
       continue;
     // A spreadsheet's first line names its columns: it is not a pair when
-    // its first field is not an account.
-    if (std::exchange(primero, false)) {
+    // its first field is a name (no digit in it) and not an account. A
+    // mistyped code keeps its digits, and is refused as any other line.
+    if (std::exchange(primero, false) && !contieneDigito(par->actual)) {
       bool cuenta = true;
       if (!t([&] { cuenta = hoja.validador().EsCuenta(par->actual.trimmed()); }))
         break;

@@ -37,8 +37,8 @@ void CargarPar(HojaRecodificacion &hoja, const ParArchivo &par);
 // The click of "&Cargar Archivo": asks, empties the sheet, lets the operator
 // choose the file on the window's dialog and loads every line (ended by CR,
 // CR LF or LF; its text as TextoArchivoPares reads it). The first line that
-// holds a pair is a header, and skipped, when its first field is not an
-// account. Failures go to the sheet's error report under "CmdBuscar_Click":
+// holds a pair is a header, and skipped, when its first field has no digit
+// and is not an account. Failures go to the sheet's error report under "CmdBuscar_Click":
 // 4 retries the step, 5 goes on, anything else ends the import.
 // `alCargar`, when given, hears of every line that holds a pair before it
 // goes into the sheet: its number in the file (from 1), the pair and the

@@ -4,8 +4,7 @@
 // codes keep their accented letters.
 #include "app/ImportacionPares.h"
 #include "platform/Texto1252.h"
-#include "support/AplicacionQt.h"
-#include "support/DemoTemporal.h"
+#include "support/ProgramaLote.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,19 +72,10 @@ TEST(TextoArchivoPares, ReconoceLaCodificacion) {
 
 const QString kConexion = "@Server=SQLITE;@DbName=DEMO;@Usuario=DEMO;@UsuarioLogeado=ADMIN;@Password=admin;";
 
-class ImportacionHojaCalculo : public ::testing::Test {
+class ImportacionHojaCalculo : public test::ProgramaLote {
 protected:
-  test::DemoTemporal demo{100};
-  QTemporaryDir carpeta;
-  QString programa;
-
   void SetUp() override {
-    test::aplicacionQt();
-    ASSERT_TRUE(demo.valida() && carpeta.isValid());
-    const QString construido =
-        QDir(QCoreApplication::applicationDirPath() + "/..").absoluteFilePath("recodificador");
-    programa = carpeta.filePath("recodificador");
-    ASSERT_TRUE(QFile::copy(construido, programa)) << construido.toStdString();
+    ProgramaLote::SetUp();
     // Accounts whose codes have accented letters.
     auto cn = demo.abrir();
     for (const QString &codigo : {QStringLiteral("CAJA.ÑANDÚ"), QStringLiteral("AÑO.1")})
@@ -99,24 +89,14 @@ protected:
   // The pairs the program generated the SQL for, as "current → new", and
   // what it wrote on standard error.
   QStringList pares(const QByteArray &contenido, QString *err, int estado = 0) {
-    const QString ruta = carpeta.filePath(QStringLiteral("pares.csv"));
-    QFile f(ruta);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(contenido);
-    f.close();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZV_DATOS", demo.carpeta());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(programa, {"--lote", ruta, "--solo-sql", kConexion});
-    EXPECT_TRUE(p.waitForFinished(120000));
-    *err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), estado) << err->toStdString();
+    const QString ruta = archivo(QStringLiteral("pares.csv"), contenido);
+    const test::Salida s = correr({"--lote", ruta, "--solo-sql", kConexion});
+    *err = s.err;
+    EXPECT_EQ(s.estado, estado) << err->toStdString();
     QStringList l;
     static const QRegularExpression mover(
         "UPDATE MV_ASIENTOS SET CUENTA = '([^']*)' WHERE CUENTA = '([^']*)'");
-    auto it = mover.globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
+    auto it = mover.globalMatch(QString::fromUtf8(s.out));
     while (it.hasNext()) {
       const auto m = it.next();
       l << m.captured(2) + QStringLiteral(" → ") + m.captured(1);

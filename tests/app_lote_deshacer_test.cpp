@@ -2,8 +2,7 @@
 // a temporary demo: imported and run as it is, it gives the database back
 // (apart from identity values and the access records); a merge is only named
 // in it; and it cannot go with --solo-sql.
-#include "support/AplicacionQt.h"
-#include "support/DemoTemporal.h"
+#include "support/ProgramaLote.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +17,7 @@ namespace {
 
 const QString kConexion = "@Server=SQLITE;@DbName=DEMO;@Usuario=DEMO;@UsuarioLogeado=ADMIN;@Password=admin;";
 
-struct Salida {
-  int estado = -1;
-  QString err;
-};
+using test::Salida;
 
 // Every row of every table but the access records (V_MV_CPTEACCIONES,
 // Control_Acceso), as text and without the
@@ -50,38 +46,9 @@ QStringList volcado(ado::Connection &cn) {
   return todo;
 }
 
-class LoteDeshacer : public ::testing::Test {
+class LoteDeshacer : public test::ProgramaLote {
 protected:
-  test::DemoTemporal demo{200};
-  QTemporaryDir carpeta;
-  QString programa;
-
-  void SetUp() override {
-    test::aplicacionQt();
-    ASSERT_TRUE(demo.valida() && carpeta.isValid());
-    const QString construido =
-        QDir(QCoreApplication::applicationDirPath() + "/..").absoluteFilePath("recodificador");
-    programa = carpeta.filePath("recodificador");
-    ASSERT_TRUE(QFile::copy(construido, programa)) << construido.toStdString();
-  }
-  QString archivo(const QString &nombre, const QByteArray &contenido) {
-    const QString ruta = carpeta.filePath(nombre);
-    QFile f(ruta);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(contenido);
-    return ruta;
-  }
-  Salida correr(const QStringList &args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZV_DATOS", demo.carpeta());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(programa, args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardError())};
-  }
+  LoteDeshacer() : ProgramaLote(200) {}
 };
 
 TEST_F(LoteDeshacer, ElArchivoDeUnaCorridaDeRenombresDevuelveLaBase) {

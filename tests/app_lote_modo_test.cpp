@@ -3,17 +3,18 @@
 // generated SQL is what the window shows for the same file.
 #include "app/CampoValida.h"
 #include "app/FrmDIZavadodare.h"
-#include "support/HojaDobles.h"
 #include "support/AplicacionQt.h"
 #include "support/DemoTemporal.h"
 #include "support/FakeSistema.h"
+#include "support/HojaDobles.h"
+#include "support/ProgramaLote.h"
 #include "support/ScriptedUi.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,11 +29,7 @@ namespace {
 
 const QString kConexion = "@Server=SQLITE;@DbName=DEMO;@Usuario=DEMO;@UsuarioLogeado=ADMIN;@Password=admin;";
 
-struct Salida {
-  int estado = -1;
-  QByteArray out;
-  QString err;
-};
+using test::Salida;
 
 QVariant escalar(ado::Connection &cn, const QString &sql) {
   auto r = cn.execute(sql);
@@ -57,42 +54,7 @@ QStringList lotes(const QByteArray &out) {
   return partes;
 }
 
-class ModoLote : public ::testing::Test {
-protected:
-  test::DemoTemporal demo{100};
-  QTemporaryDir carpeta; // the program's folder
-  QString programa;
-
-  void SetUp() override {
-    test::aplicacionQt();
-    ASSERT_TRUE(demo.valida() && carpeta.isValid());
-    const QString construido =
-        QDir(QCoreApplication::applicationDirPath() + "/..").absoluteFilePath("recodificador");
-    programa = carpeta.filePath("recodificador");
-    ASSERT_TRUE(QFile::copy(construido, programa)) << construido.toStdString();
-  }
-  QString archivo(const QString &nombre, const QByteArray &contenido) {
-    const QString ruta = carpeta.filePath(nombre);
-    QFile f(ruta);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(contenido);
-    return ruta;
-  }
-  Salida correr(const QStringList &args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZV_DATOS", demo.carpeta());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(programa, args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    Salida s;
-    s.estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    s.out = p.readAllStandardOutput();
-    s.err = QString::fromUtf8(p.readAllStandardError());
-    return s;
-  }
-};
+class ModoLote : public test::ProgramaLote {};
 
 TEST_F(ModoLote, RecodificaCadaParDelArchivo) {
   const QString pares = archivo("pares.txt", "1.1.01.001,1.1.01.901\n1.1.01.005;1.1.01.905\n");
@@ -125,16 +87,16 @@ TEST_F(ModoLote, UnRechazoTerminaConUno) {
 
   EXPECT_TRUE(s.err.contains("Aviso al operador: Debe Informar el Codigo de Cuenta Nuevo\n"));
   // Each message names the line of the file and its codes.
-  EXPECT_TRUE(s.err.contains(
-      QString::fromUtf8("línea 1 (9.9.99.999 → 1.1.01.999): Aviso al operador: El Codigo Informado no existe\n")))
+  EXPECT_TRUE(s.err.contains(QString::fromUtf8(
+      "línea 1 (9.9.99.999 → 1.1.01.999): Aviso al operador: El Codigo Informado no existe\n")))
       << s.err.toStdString();
   // Without --fusionar an existing new code is refused when the pair runs.
   EXPECT_TRUE(s.err.contains(QString::fromUtf8(
       "línea 2 (1.1.01.002 → 1.1.01.003): Aviso al operador: El código nuevo 1.1.01.003 ya existe y no se "
       "confirmó la fusión de la cuenta 1.1.01.002 en él: el par no se procesó.\n")))
       << s.err.toStdString();
-  EXPECT_TRUE(s.err.contains(
-      QString::fromUtf8("línea 3 (1.1.01.008 → ): Aviso al operador: Debe Informar el Codigo de Cuenta Nuevo\n")));
+  EXPECT_TRUE(s.err.contains(QString::fromUtf8(
+      "línea 3 (1.1.01.008 → ): Aviso al operador: Debe Informar el Codigo de Cuenta Nuevo\n")));
   EXPECT_EQ(lotes(s.out).size(), 1);
   auto cn = demo.abrir();
   EXPECT_TRUE(existe(*cn, "1.1.01.002"));
@@ -205,8 +167,8 @@ TEST_F(ModoLote, DosLineasAlMismoCodigoNuevoNoEjecutanNada) {
   const Salida s = correr({"--lote", pares, kConexion});
   EXPECT_EQ(s.estado, 1) << s.err.toStdString();
   EXPECT_TRUE(s.err.contains("Pares procesados: 0, rechazados: 3, con error: 0\n")) << s.err.toStdString();
-  EXPECT_TRUE(s.err.contains(QString::fromUtf8(
-      "Filas 1, 2: el código nuevo 9.9.01 se repite y no es una fusión confirmada en una cuenta existente.")));
+  EXPECT_TRUE(s.err.contains(QString::fromUtf8("Filas 1, 2: el código nuevo 9.9.01 se repite y no es una "
+                                               "fusión confirmada en una cuenta existente.")));
   EXPECT_TRUE(s.out.isEmpty());
   auto cn = demo.abrir();
   EXPECT_TRUE(existe(*cn, "1.1.01.001"));
@@ -217,14 +179,17 @@ TEST_F(ModoLote, DosLineasAlMismoCodigoNuevoNoEjecutanNada) {
 
 TEST_F(ModoLote, UnIntercambioSoloConRenumerar) {
   auto cn = demo.abrir();
-  const QString caja = escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.001'").toString();
-  const QString chica = escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.002'").toString();
+  const QString caja =
+      escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.001'").toString();
+  const QString chica =
+      escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.002'").toString();
   cn->close();
   const QString pares = archivo("pares.txt", "1.1.01.001,1.1.01.002\n1.1.01.002,1.1.01.001\n");
   Salida s = correr({"--lote", pares, kConexion});
   EXPECT_EQ(s.estado, 1) << s.err.toStdString();
   EXPECT_TRUE(s.err.contains("--renumerar")) << s.err.toStdString();
-  EXPECT_TRUE(s.err.contains(QString::fromUtf8("los códigos forman un ciclo (1.1.01.001 → 1.1.01.002 → 1.1.01.001)")));
+  EXPECT_TRUE(s.err.contains(
+      QString::fromUtf8("los códigos forman un ciclo (1.1.01.001 → 1.1.01.002 → 1.1.01.001)")));
   EXPECT_TRUE(s.out.isEmpty());
   cn = demo.abrir();
   EXPECT_EQ(escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.001'").toString(), caja);
@@ -240,8 +205,10 @@ TEST_F(ModoLote, UnIntercambioSoloConRenumerar) {
 
 TEST_F(ModoLote, ElSqlDeUnaRenumeracionEsUnGuionQueLaHace) {
   auto cn = demo.abrir();
-  const QString caja = escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.001'").toString();
-  const QString chica = escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.002'").toString();
+  const QString caja =
+      escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.001'").toString();
+  const QString chica =
+      escalar(*cn, "SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01.002'").toString();
   cn->close();
   const QString pares = archivo("pares.txt", "1.1.01.001,1.1.01.002\n1.1.01.002,1.1.01.001\n");
   const Salida s = correr({"--lote", pares, "--renumerar", "--solo-sql", kConexion});
@@ -273,7 +240,8 @@ TEST_F(ModoLote, RenumerarNoFusionaLoQueNadieLibera) {
 }
 
 TEST_F(ModoLote, UnaMarcaDeOrdenUtf8NoEsParteDelCodigo) {
-  const QString pares = archivo("pares.txt", "\xEF\xBB\xBF" "1.1.01.001,1.1.01.901\r\n");
+  const QString pares = archivo("pares.txt", "\xEF\xBB\xBF"
+                                             "1.1.01.001,1.1.01.901\r\n");
   const Salida s = correr({"--lote", pares, kConexion});
   EXPECT_EQ(s.estado, 0) << s.err.toStdString();
   EXPECT_TRUE(existe(*demo.abrir(), "1.1.01.901"));
@@ -286,7 +254,8 @@ TEST_F(ModoLote, TriggersApagadosSeEncienden) {
   const QString pares = archivo("pares.txt", "1.1.01.001,1.1.01.901\n");
   const Salida s = correr({"--lote", pares, kConexion});
   EXPECT_EQ(s.estado, 0) << s.err.toStdString();
-  EXPECT_TRUE(s.err.contains(QString::fromUtf8("se habilitan los disparadores de MV_ASIENTOS"))) << s.err.toStdString();
+  EXPECT_TRUE(s.err.contains(QString::fromUtf8("se habilitan los disparadores de MV_ASIENTOS")))
+      << s.err.toStdString();
   cn = demo.abrir();
   EXPECT_EQ(escalar(*cn, "SELECT COUNT(*) FROM zv_triggers_disabled").toInt(), 0);
   EXPECT_TRUE(existe(*cn, "1.1.01.901"));
@@ -347,25 +316,29 @@ int cadaParEnteroOIntacto(ado::Connection &cn, const QVector<QPair<QString, int>
     EXPECT_NE(viejo, nuevo);
     const QString donde = nuevo ? nuevoDe(c.first) : c.first;
     const QString otro = nuevo ? c.first : nuevoDe(c.first);
-    EXPECT_EQ(escalar(cn, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '" + donde + "'").toInt(), c.second);
+    EXPECT_EQ(escalar(cn, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '" + donde + "'").toInt(),
+              c.second);
     EXPECT_EQ(escalar(cn, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '" + otro + "'").toInt(), 0);
     hechos += nuevo;
   }
   EXPECT_EQ(escalar(cn, "SELECT COUNT(*) FROM zv_triggers_disabled").toInt(), 0);
-  EXPECT_EQ(escalar(cn, "SELECT COUNT(*) FROM (SELECT CUENTA, SUM(Debe) - SUM(Haber) AS S FROM MV_ASIENTOS GROUP "
-                        "BY CUENTA) a LEFT JOIN (SELECT CUENTA, SUM(Debe) - SUM(Haber) AS S FROM MV_SALDOS GROUP BY "
-                        "CUENTA) s ON s.CUENTA = a.CUENTA WHERE s.CUENTA IS NULL OR ABS(a.S - s.S) > 0.005")
-                .toInt(),
-            0);
+  EXPECT_EQ(
+      escalar(cn,
+              "SELECT COUNT(*) FROM (SELECT CUENTA, SUM(Debe) - SUM(Haber) AS S FROM MV_ASIENTOS GROUP "
+              "BY CUENTA) a LEFT JOIN (SELECT CUENTA, SUM(Debe) - SUM(Haber) AS S FROM MV_SALDOS GROUP BY "
+              "CUENTA) s ON s.CUENTA = a.CUENTA WHERE s.CUENTA IS NULL OR ABS(a.S - s.S) > 0.005")
+          .toInt(),
+      0);
   // The triggers keep the balances: a new line moves them.
   const QString cuenta = cuentas.first().first;
   const QString vivo = existe(cn, cuenta) ? cuenta : nuevoDe(cuenta);
   const double antes =
       escalar(cn, "SELECT ISNULL(SUM(Debe), 0) FROM MV_SALDOS WHERE CUENTA = '" + vivo + "'").toDouble();
   cn.execute("INSERT INTO MV_ASIENTOS (NroAsiento, Renglon, Fecha, CUENTA, Debe, Haber) VALUES (99999, 1, "
-             "'2024-12-31 00:00:00', '" + vivo + "', 5, 0)");
-  EXPECT_NEAR(escalar(cn, "SELECT SUM(Debe) FROM MV_SALDOS WHERE CUENTA = '" + vivo + "'").toDouble(), antes + 5,
-              0.001);
+             "'2024-12-31 00:00:00', '" +
+             vivo + "', 5, 0)");
+  EXPECT_NEAR(escalar(cn, "SELECT SUM(Debe) FROM MV_SALDOS WHERE CUENTA = '" + vivo + "'").toDouble(),
+              antes + 5, 0.001);
   cn.execute("DELETE FROM MV_ASIENTOS WHERE NroAsiento = 99999");
   return hechos;
 }
