@@ -51,26 +51,7 @@ protected:
     cn->open(kCadena);
   }
 
-  // Runs SQL straight on the file through a handle with the engine's rules.
-  QStringList crudo(const QString &sql) {
-    sqlite3 *h = nullptr;
-    QStringList out;
-    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(archivo()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    EXPECT_EQ(sqlite::registerComparisonRules(h), SQLITE_OK);
-    sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
-      out << QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(h));
-    while (s && sqlite3_step(s) == SQLITE_ROW) {
-      QStringList f;
-      for (int c = 0; c < sqlite3_column_count(s); ++c)
-        f << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)));
-      out << f.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(h);
-    return out;
-  }
+  QStringList crudo(const QString &sql) { return crudoEn(archivo(), sql); }
 
   QStringList indicesRecortados() {
     return crudo(QStringLiteral("SELECT tbl_name || ':' || sql FROM sqlite_master WHERE type = 'index' AND "
