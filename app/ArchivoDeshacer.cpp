@@ -1,9 +1,7 @@
 // The pair file that undoes a run.
 #include "app/ArchivoDeshacer.h"
 
-#include "platform/AppError.h"
-
-#include <QFile>
+#include "platform/Texto1252.h"
 
 namespace zv::app {
 
@@ -49,14 +47,10 @@ QStringList LineasDeshacer(const QVector<ParRecodificado> &recodificados, const 
 }
 
 void EscribirArchivoDeshacer(const QString &ruta, const QStringList &lineas) {
-  QFile f(ruta);
   QByteArray datos = QByteArrayLiteral("\xEF\xBB\xBF");
   for (const QString &l : lineas)
     datos += l.toUtf8() + QByteArrayLiteral("\r\n");
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(datos) != datos.size() || !f.flush())
-    throw AppError(
-        75, QStringLiteral("Error de acceso a la ruta o el archivo: %1 (%2)").arg(ruta, f.errorString()),
-        QStringLiteral("ArchivoDeshacer"));
+  texto1252::escribirBytes(ruta, datos);
 }
 
 } // namespace zv::app

@@ -112,6 +112,12 @@ QByteArray leerBytes(const QString &ruta) {
   return datos;
 }
 
+void escribirBytes(const QString &ruta, const QByteArray &datos) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(datos) != datos.size() || !f.flush())
+    fallaArchivo(ErrAccesoArchivo, ruta, f.errorString());
+}
+
 QString leerTexto(const QString &ruta) { return decodificar(leerBytes(ruta)); }
 
 QStringList leerLineas(const QString &ruta) { return dividirLineas(leerTexto(ruta)); }

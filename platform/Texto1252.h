@@ -36,6 +36,8 @@ QStringList dividirLineas(const QString &texto);
 // Whole-file helpers.
 // The bytes of a file as they are.
 QByteArray leerBytes(const QString &ruta);
+// Writes the bytes as they are, replacing the file.
+void escribirBytes(const QString &ruta, const QByteArray &datos);
 QStringList leerLineas(const QString &ruta);
 QString leerTexto(const QString &ruta);
 // Writes each line followed by finDeLinea; agregar appends to the file.
