@@ -9,6 +9,7 @@
 
 #include "platform/ProtocoloError.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace zv::app {
@@ -194,7 +195,23 @@ QString GuardaExistencia(const ParRecodificacion &par) {
          " BEGIN ROLLBACK TRANSACTION RAISERROR('" + kGuardaPar + "', 16, 1) RETURN END";
 }
 
-QStringList SentenciasPar(const ParRecodificacion &par) {
+namespace {
+
+// A data-changing statement of the batch; `opcional` when whether it runs
+// depends on data the batch is not built from.
+struct Conteo {
+  DestinoFilas destino;
+  bool opcional = false;
+};
+
+// The statements of the pair and, when asked, the INSERT, UPDATE and DELETE
+// among them that run, in order.
+QStringList armarPar(const ParRecodificacion &par, QVector<Conteo> *conteos) {
+  auto cuenta = [conteos](const QString &tabla, const QString &columna, const char *sentencia,
+                          bool opcional = false) {
+    if (conteos)
+      conteos->push_back({{tabla, columna, QString::fromLatin1(sentencia)}, opcional});
+  };
   const QString act = ado::escapeApostrophes(par.act);
   const QString nvo = ado::escapeApostrophes(par.nvo);
   const QString suc = ado::escapeApostrophes(par.suc);
@@ -210,6 +227,9 @@ QStringList SentenciasPar(const ParRecodificacion &par) {
   s << GuardaExistencia(par);
   s << "alter table mv_asientos disable trigger all ";
   s << "IF NOT EXISTS(SELECT * FROM MA_CUENTAS WHERE CODIGO = '" + nvo + "') INSERT INTO MA_CUENTAS ";
+  // The guard above made sure whether the new account exists.
+  if (!par.nvoExiste)
+    cuenta("MA_CUENTAS", "CODIGO", "INSERT");
   s << "SELECT '" + nvo + "'," + par.columnas;
   s << "FROM MA_CUENTAS WHERE CODIGO = '" + act + "' ";
   s << " ";
@@ -223,23 +243,75 @@ QStringList SentenciasPar(const ParRecodificacion &par) {
     if (conSucursal) {
       if (igual(t, "MA_CUENTASSUC")) {
         s << copiaSucursal(c, act);
+        cuenta(t, "CODIGO", "INSERT", true);
         s << "UPDATE " + t + " set Sucursal = '" + suc + "'" + donde;
+        cuenta(t, "Sucursal", "UPDATE");
       }
-      if (igual(t, "MV_ASIENTOS") || igual(t, "V_MV_CPTE") || igual(t, "C_MV_CPTE"))
+      if (igual(t, "MV_ASIENTOS") || igual(t, "V_MV_CPTE") || igual(t, "C_MV_CPTE")) {
         s << "UPDATE " + t + " set SucursalCuenta = '" + suc + "'" + donde;
+        cuenta(t, "SucursalCuenta", "UPDATE");
+      }
     }
     s << "UPDATE " + t + " SET " + c + " = '" + nvo + "'" + donde;
+    cuenta(t, c, "UPDATE");
   }
 
   for (const QString &k : ClavesConfiguracion())
     s << "UPDATE TA_CONFIGURACION SET VALOR = '" + nvo + "' WHERE CLAVE = '" + k + "' AND VALOR = '" + act +
              "'";
+  for (const QString &k : ClavesConfiguracion())
+    cuenta("TA_CONFIGURACION", "VALOR (CLAVE = '" + k + "')", "UPDATE");
 
   s << "DELETE MA_CUENTASADIC WHERE CODIGO = '" + act + "'";
+  cuenta("MA_CUENTASADIC", "CODIGO", "DELETE");
   s << "DELETE MA_CUENTAS WHERE CODIGO = '" + act + "'";
+  cuenta("MA_CUENTAS", "CODIGO", "DELETE");
   s << " alter table mv_asientos enable trigger all ";
   s << " COMMIT TRANSACTION";
   return s;
+}
+
+} // namespace
+
+QStringList SentenciasPar(const ParRecodificacion &par) { return armarPar(par, nullptr); }
+
+std::optional<QVector<FilasMovidas>> FilasPorDestino(const ParRecodificacion &par,
+                                                     const QVector<qint64> &conteos) {
+  QVector<Conteo> sentencias;
+  armarPar(par, &sentencias);
+  qsizetype opcionales = 0;
+  for (const Conteo &c : sentencias)
+    opcionales += c.opcional ? 1 : 0;
+  const qsizetype fijas = sentencias.size() - opcionales;
+  // Either every optional statement ran or none did: the count of counts
+  // tells which. Anything else cannot be matched for sure.
+  bool corrieron = false;
+  if (conteos.size() == sentencias.size() && opcionales > 0)
+    corrieron = true;
+  else if (conteos.size() != fijas)
+    return std::nullopt;
+
+  QVector<FilasMovidas> filas;
+  qsizetype i = 0;
+  for (const Conteo &c : sentencias) {
+    if (c.opcional && !corrieron)
+      continue;
+    const qint64 n = conteos[i++];
+    auto igualDestino = [&c](const FilasMovidas &f) { return f.destino == c.destino; };
+    auto it = std::find_if(filas.begin(), filas.end(), igualDestino);
+    if (it == filas.end())
+      filas.push_back({c.destino, n});
+    else
+      it->filas += n;
+  }
+  return filas;
+}
+
+qint64 TotalFilas(const QVector<FilasMovidas> &filas) {
+  qint64 total = 0;
+  for (const FilasMovidas &f : filas)
+    total += f.filas;
+  return total;
 }
 
 QString UnirLote(const QStringList &sentencias) {

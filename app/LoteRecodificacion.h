@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace zv::app {
 
@@ -35,6 +36,8 @@ const QStringList &ClavesConfiguracion();
 // Sent as two executions of their own when a pair's batch fails, so that no
 // transaction stays open and the journal triggers fire again.
 inline const QString kDeshacerTransaccion = QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+// Opens the transaction a simulation runs every pair in, and rolls back.
+inline const QString kIniciarSimulacion = QStringLiteral("BEGIN TRANSACTION");
 inline const QString kHabilitarTriggers = QStringLiteral(" alter table mv_asientos enable trigger all ");
 
 // The error the batch raises itself when the accounts changed between the
@@ -62,6 +65,32 @@ struct ParRecodificacion {
 QString GuardaExistencia(const ParRecodificacion &par);
 // The statements of the pair, in the order they are sent.
 QStringList SentenciasPar(const ParRecodificacion &par);
+// Where one INSERT, UPDATE or DELETE of a pair's batch changes rows.
+struct DestinoFilas {
+  QString tabla;
+  QString columna;
+  QString sentencia; // "INSERT", "UPDATE" or "DELETE"
+  bool operator==(const DestinoFilas &) const = default;
+};
+
+// The rows a statement of a pair's batch changed.
+struct FilasMovidas {
+  DestinoFilas destino;
+  qint64 filas = 0;
+  bool operator==(const FilasMovidas &) const = default;
+};
+
+// The rows the pair's batch changed per table, column and statement, in the
+// order the batch first names them, from the counts its server gave for each
+// statement that ran (ado::Connection::rowCounts). Empty when the counts
+// cannot be matched one to one with the statements: a server that does not
+// count them (NOCOUNT), triggers of other tables that add counts of their
+// own, or a branch copy that may or may not have run twice.
+std::optional<QVector<FilasMovidas>> FilasPorDestino(const ParRecodificacion &par,
+                                                     const QVector<qint64> &conteos);
+// The total of the rows.
+qint64 TotalFilas(const QVector<FilasMovidas> &filas);
+
 // Each statement preceded by CR LF: the batch starts with a line break and
 // has none at its end.
 QString UnirLote(const QStringList &sentencias);

@@ -2,6 +2,9 @@
 // each batch shown and run, the progress and cancel, and the witness report.
 #include "app/ProcesoPrincipal.h"
 
+#include "app/ArchivoDeshacer.h"
+#include "app/InformeFilas.h"
+#include "app/ReferenciasFuera.h"
 #include "app/RevisionHoja.h"
 #include "app/Testigo.h"
 #include "platform/ProtocoloError.h"
@@ -41,7 +44,22 @@ void Lib_ClsRecodificacion::deshacer() {
   // pair's own error is the one reported.
   ado::Connection &cn = db_.Cnn();
   ignorarFalla([&] { cn.execute(kDeshacerTransaccion, nullptr, -1); });
+  if (simular_) {
+    // The rollback put the triggers back as the simulation found them;
+    // switching them on here would change the database. The pairs still to
+    // simulate go into a transaction of their own.
+    resumen_.simulacionReiniciada = true;
+    simulacionAbierta_ = false;
+    cn.execute(kIniciarSimulacion, nullptr, -1);
+    simulacionAbierta_ = true;
+    return;
+  }
   ignorarFalla([&] { cn.execute(kHabilitarTriggers, nullptr, -1); });
+}
+
+void Lib_ClsRecodificacion::anotarNoRecodificado(int fila, const QString &act, const QString &nvo,
+                                                 const QString &motivo) {
+  resumen_.noRecodificados.push_back({fila, act, nvo, motivo});
 }
 
 bool Lib_ClsRecodificacion::esGuarda(const ado::ErrorList &errores) {
@@ -84,6 +102,7 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const Paso &paso) {
     rechazo = FusionNoConfirmada(par.act, par.nvo);
   if (!rechazo.isEmpty()) {
     ++resumen_.rechazados;
+    anotarNoRecodificado(paso.fila, par.act, par.nvo, rechazo);
     t([&] { ui.msgBox(rechazo, critico, TituloAviso()); });
     return bool(t);
   }
@@ -102,12 +121,18 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const Paso &paso) {
   if (soloGenerar_) {
     generados_.insert(clave(par.act), false);
     generados_.insert(clave(par.nvo), true);
-    ++(ignorada_ ? resumen_.conError : resumen_.procesados);
+    if (ignorada_) {
+      ++resumen_.conError;
+      anotarNoRecodificado(paso.fila, par.act, par.nvo, errorIgnorado_);
+    } else {
+      ++resumen_.procesados;
+    }
     return true;
   }
 
   ado::Connection &cn = db_.Cnn();
   ado::ErrorList errores;
+  QVector<qint64> conteos;
   bool deshecho = false;
   bool guarda = false;
   t([&] {
@@ -115,6 +140,7 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const Paso &paso) {
     guarda = false;
     try {
       cn.execute(lote, nullptr, -1);
+      conteos = cn.rowCounts();
       errores = cn.errors();
     } catch (const AppError &) {
       // The list is kept before the clean-up's own executions replace it.
@@ -132,6 +158,7 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const Paso &paso) {
     return false;
   if (guarda) {
     ++resumen_.rechazados;
+    anotarNoRecodificado(paso.fila, par.act, par.nvo, CuentasCambiaron(par.act, par.nvo));
     t([&] { ui.msgBox(CuentasCambiaron(par.act, par.nvo), critico, TituloAviso()); });
     return bool(t);
   }
@@ -146,9 +173,11 @@ bool Lib_ClsRecodificacion::procesarPar(Trampa &t, const Paso &paso) {
     return false;
   if (errores.count() > 0 || ignorada_) {
     ++resumen_.conError;
+    anotarNoRecodificado(paso.fila, par.act, par.nvo,
+                         errores.count() > 0 ? errores.item(0).description : errorIgnorado_);
   } else {
     ++resumen_.procesados;
-    resumen_.recodificados.push_back({par.act, par.nvo, par.nvoExiste});
+    resumen_.recodificados.push_back({par.act, par.nvo, par.nvoExiste, FilasPorDestino(par, conteos)});
   }
   return true;
 }
@@ -161,8 +190,12 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
   const QHash<QString, bool> generadosAntes = generados_;
   QString rechazo;
   ParRecodificacion enCurso; // the step being run, with the temporary code in place
+  // The rows each step changed; the steps through the temporary code count
+  // as their first, which moves the rows of the code as typed.
+  QVector<std::optional<QVector<FilasMovidas>>> filasPasos;
   t([&] {
     rechazo.clear();
+    filasPasos.clear();
     generados_ = generadosAntes;
     // Every pair of the cycle, and the temporary code, in one transaction:
     // a failure anywhere leaves the whole cycle as it was. Its BEGIN and
@@ -204,6 +237,7 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
           continue;
         }
         cn.execute(lote, nullptr, -1);
+        filasPasos.push_back(FilasPorDestino(par, cn.rowCounts()));
         if (cn.errors().count() > 0)
           throw AppError(cn.errors().item(0).number, cn.errors().item(0).description,
                          cn.errors().item(0).source);
@@ -228,8 +262,36 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
   if (!t)
     return false;
   const int n = int(filas.size());
+  // The cycle's pairs as typed: the steps through the temporary code are one
+  // pair, which moved the rows of its first step.
+  QVector<ParRecodificado> comoEscritos;
+  QVector<int> filasEscritas;
+  {
+    int hacia = -1, desde = -1;
+    for (int i = 0; i < pasos.size(); ++i) {
+      const auto filasPaso = i < filasPasos.size() ? filasPasos[i] : std::nullopt;
+      if (pasos[i].par.nvo.isEmpty())
+        hacia = i;
+      else if (pasos[i].par.act.isEmpty())
+        desde = i;
+      else {
+        comoEscritos.push_back({pasos[i].par.act, pasos[i].par.nvo, false, filasPaso});
+        filasEscritas.push_back(pasos[i].fila);
+      }
+    }
+    if (hacia >= 0 && desde >= 0) {
+      comoEscritos.push_back({pasos[hacia].par.act, pasos[desde].par.nvo, false,
+                              hacia < filasPasos.size() ? filasPasos[hacia] : std::nullopt});
+      filasEscritas.push_back(pasos[desde].fila);
+    }
+  }
+  auto anotarCiclo = [&](const QString &motivo) {
+    for (int i = 0; i < comoEscritos.size(); ++i)
+      anotarNoRecodificado(filasEscritas[i], comoEscritos[i].act, comoEscritos[i].nvo, motivo);
+  };
   if (!rechazo.isEmpty()) {
     resumen_.rechazados += n;
+    anotarCiclo(rechazo);
     t([&] {
       hoja_.ui().msgBox(rechazo + QStringLiteral("\r\n") +
                             CicloNoProcesado(listaFilas.join(QStringLiteral(", "))),
@@ -239,24 +301,22 @@ bool Lib_ClsRecodificacion::procesarCiclo(Trampa &t, const QVector<Paso> &pasos,
   }
   if (ignorada_) {
     resumen_.conError += n;
+    anotarCiclo(errorIgnorado_);
     return true;
   }
   resumen_.procesados += n;
   if (soloGenerar_)
     return true;
-  // As typed: the steps through the temporary code are one pair.
-  QString haciaTemporal, desdeTemporal;
-  for (const Paso &p : pasos) {
-    if (p.par.nvo.isEmpty())
-      haciaTemporal = p.par.act;
-    else if (p.par.act.isEmpty())
-      desdeTemporal = p.par.nvo;
-    else
-      resumen_.recodificados.push_back({p.par.act, p.par.nvo, false});
-  }
-  if (!haciaTemporal.isEmpty())
-    resumen_.recodificados.push_back({haciaTemporal, desdeTemporal, false});
+  resumen_.recodificados += comoEscritos;
   return true;
+}
+
+QString Lib_ClsRecodificacion::ArchivoDeshacerDeTestigo(const QString &testigo) {
+  QString base = testigo;
+  const int punto = int(base.lastIndexOf(u'.'));
+  if (punto > int(base.lastIndexOf(u'/')) && punto > int(base.lastIndexOf(u'\\')))
+    base.truncate(punto);
+  return base + QStringLiteral("-deshacer.txt");
 }
 
 QString Lib_ClsRecodificacion::TextoTiempo(qint64 ms) {
@@ -303,6 +363,43 @@ bool Lib_ClsRecodificacion::revisarTriggers(Trampa &t) {
   return bool(t);
 }
 
+bool Lib_ClsRecodificacion::revisarReferencias(Trampa &t, const QStringList &codigos) {
+  BusquedaReferencias b;
+  bool abierto = false;
+  t([&] {
+    if (progreso) {
+      progreso->CartelInicio(TituloReferencias(), true);
+      abierto = true;
+    }
+    b = BuscarReferenciasFuera(db_.Cnn(), codigos,
+                               [this](int numero, int total, const QString &tabla, const QString &columna) {
+                                 if (!progreso)
+                                   return true;
+                                 bool cancelado = false;
+                                 progreso->CartelMostrar(cancelado, TextoColumna(numero, total),
+                                                         tabla + QLatin1Char('.') + columna, QString());
+                                 return !cancelado;
+                               });
+  });
+  if (abierto && progreso)
+    ignorarFalla([&] { progreso->CartelCerrar(); });
+  if (!t)
+    return false;
+  int respuesta = vb::Yes;
+  if (b.cancelada) {
+    t([&] {
+      respuesta = hoja_.ui().msgBox(PreguntaBusquedaCancelada(),
+                                    vb::YesNo + vb::Question + vb::DefaultButton2, TituloAviso());
+    });
+  } else if (!b.encontradas.isEmpty()) {
+    t([&] {
+      respuesta = hoja_.ui().msgBox(PreguntaReferencias(LineasReferencias(b).join(QStringLiteral("\r\n"))),
+                                    vb::YesNo + vb::Question + vb::DefaultButton2, TituloAviso());
+    });
+  }
+  return t && respuesta == vb::Yes;
+}
+
 QString Lib_ClsRecodificacion::columnasCuentas(ado::Connection &cn) {
   if (columnasCuentas_.isEmpty()) {
     QString tipos;
@@ -314,6 +411,9 @@ QString Lib_ClsRecodificacion::columnasCuentas(ado::Connection &cn) {
 
 void Lib_ClsRecodificacion::ProcesoPrincipal() {
   resumen_ = {};
+  errorIgnorado_.clear();
+  simular_ = false;
+  simulacionAbierta_ = false;
   generados_.clear();
   columnasCuentas_.clear();
   cancelacion_ = false;
@@ -329,6 +429,10 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     ~AlSalir() { f(); }
   } alSalir{[&] {
     cerrarProgreso();
+    // However the run ends, nothing a simulation ran stays.
+    if (simulacionAbierta_)
+      ignorarFalla([&] { db_.Cnn().execute(kDeshacerTransaccion, nullptr, -1); });
+    simulacionAbierta_ = false;
     corriendo_ = false;
   }};
   Trampa t([this, &cerrarProgreso](const AppError &e) {
@@ -336,8 +440,10 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     if (cartel)
       ignorarFalla([&] { cartel->CartelCerrar(); });
     const int r = InformarError ? InformarError(e, QStringLiteral("ProcesoPrincipal")) : vb::Abort;
-    if (r == vb::Ignore)
+    if (r == vb::Ignore) {
       ignorada_ = true;
+      errorIgnorado_ = e.description();
+    }
     return r;
   });
   auto salir = [&] {
@@ -402,14 +508,41 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     }
     renumerar = respuesta == vb::Yes;
   }
-  t([&] { soloGenerar_ = SoloGenerar && SoloGenerar(); });
+  t([&] {
+    soloGenerar_ = SoloGenerar && SoloGenerar();
+    simular_ = !soloGenerar_ && Simular && Simular();
+  });
   if (!t)
     return salir();
-  if (!soloGenerar_ && !pares.isEmpty() && !revisarTriggers(t)) {
+  resumen_.simulado = simular_;
+  // A simulation changes nothing, so it leaves the triggers as it finds them.
+  if (!soloGenerar_ && !simular_ && !pares.isEmpty() && !revisarTriggers(t)) {
     if (!t)
       return salir();
     detener();
     return;
+  }
+  if (!soloGenerar_ && !simular_ && buscarReferencias && !pares.isEmpty()) {
+    QStringList codigos;
+    for (const FilaPar &p : pares)
+      codigos << p.act;
+    if (!revisarReferencias(t, codigos)) {
+      if (!t)
+        return salir();
+      resumen_.referenciasFuera = true;
+      detener();
+      return;
+    }
+  }
+  if (simular_ && !pares.isEmpty()) {
+    // Every pair's own transaction nests in this one, which is rolled back
+    // at the end: each pair sees what the ones before it did.
+    t([&] {
+      db_.Cnn().execute(kIniciarSimulacion, nullptr, -1);
+      simulacionAbierta_ = true;
+    });
+    if (!t)
+      return salir();
   }
 
   // Every row is shown in the status line, a pair or not.
@@ -427,8 +560,10 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     if (p.par.act.isEmpty() || p.par.nvo.isEmpty()) {
       // An incomplete row is not a pair; one with something typed in it
       // was still not recoded.
-      if (!p.par.act.isEmpty() || !p.par.nvo.isEmpty() || !p.par.suc.isEmpty())
+      if (!p.par.act.isEmpty() || !p.par.nvo.isEmpty() || !p.par.suc.isEmpty()) {
         ++resumen_.rechazados;
+        anotarNoRecodificado(p.fila, p.par.act, p.par.nvo, FilaIncompleta());
+      }
       return true;
     }
     // Its batch would delete the account that its rows still name.
@@ -436,6 +571,7 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
       ParEnCurso(p.fila);
     t([&] { ui.msgBox(CodigosIguales(), vb::OKOnly + vb::Critical, TituloAviso()); });
     ++resumen_.rechazados;
+    anotarNoRecodificado(p.fila, p.par.act, p.par.nvo, CodigosIguales());
     return bool(t);
   };
   auto unPar = [&](const Paso &p) {
@@ -533,6 +669,27 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     if (CartelMostrar)
       CartelMostrar(QString());
   });
+  if (simular_) {
+    t([&] {
+      if (simulacionAbierta_)
+        db_.Cnn().execute(kDeshacerTransaccion, nullptr, -1);
+      simulacionAbierta_ = false;
+    });
+    if (!t)
+      return salir();
+    t([&] {
+      if (MostrarSQL)
+        MostrarSQL(LineasFilasMovidas(resumen_).join(QStringLiteral("\r\n")));
+      qint64 filas = 0;
+      for (const ParRecodificado &p : resumen_.recodificados)
+        filas += p.filas ? TotalFilas(*p.filas) : 0;
+      ui.msgBox(SimulacionTerminada(int(resumen_.recodificados.size()), filas), vb::OKOnly + vb::Information,
+                TituloAviso());
+    });
+    if (!t)
+      salir();
+    return;
+  }
   int respuesta = vb::No;
   t([&] { respuesta = ui.msgBox(PreguntaTestigo(), vb::YesNo + vb::Question, TituloAviso()); });
   if (!t)
@@ -550,7 +707,23 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
   if (dialogo_.Cancelado)
     return;
   const QString archivo = dialogo_.NombreArchivo;
-  t([&] { GeneraTestigo(hoja_, archivo, carpetaPrograma, tituloVentana); });
+  // The pair file that undoes the renamings goes beside the witness, which
+  // names it.
+  QString deshacer;
+  bool renombro = false;
+  for (const ParRecodificado &p : resumen_.recodificados)
+    renombro = renombro || !p.fusion;
+  if (renombro) {
+    deshacer = ArchivoDeshacerDeTestigo(archivo);
+    t([&] {
+      EscribirArchivoDeshacer(deshacer, LineasDeshacer(resumen_.recodificados, QDateTime::currentDateTime()));
+    });
+    if (!t)
+      return salir();
+  }
+  t([&] {
+    GeneraTestigo(hoja_, archivo, carpetaPrograma, tituloVentana, HtmlFilasMovidas(resumen_, deshacer));
+  });
   t([&] { AbreDocumento(ui, archivo, true); });
   if (!t)
     salir();

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace zv::app {
 
@@ -24,7 +25,19 @@ struct ParRecodificado {
   QString act;
   QString nvo;
   bool fusion = false;
+  // The rows its batch changed per table and column; none when the server's
+  // counts could not be matched with the batch's statements.
+  std::optional<QVector<FilasMovidas>> filas = std::nullopt;
   bool operator==(const ParRecodificado &) const = default;
+};
+
+// A row of the sheet that was not recoded, and why.
+struct ParNoRecodificado {
+  int fila = 0;
+  QString act;
+  QString nvo;
+  QString motivo;
+  bool operator==(const ParNoRecodificado &) const = default;
 };
 
 struct ResumenRecodificacion {
@@ -36,8 +49,16 @@ struct ResumenRecodificacion {
   bool cancelado = false;   // the operator stopped the run between two pairs
   int sinProcesar = 0;      // pairs the cancel left untouched
   // What a real run changed, in the order it ran (none when only the SQL was
-  // generated).
+  // generated); with a simulation, what it would have changed.
   QVector<ParRecodificado> recodificados;
+  // The rows refused or failed, in the order the run met them.
+  QVector<ParNoRecodificado> noRecodificados;
+  bool simulado = false; // every pair ran and was rolled back
+  // A pair of the simulation failed: the pairs after it were simulated
+  // without the changes of the ones before it.
+  bool simulacionReiniciada = false;
+  // The run was stopped at the search for references outside the recode.
+  bool referenciasFuera = false;
 };
 
 class Lib_ClsRecodificacion {
@@ -48,7 +69,14 @@ public:
   std::function<void(const QString &)> CartelMostrar; // the status line
   std::function<void(const QString &)> MostrarSQL;    // replaces TxtSQL's text
   std::function<bool()> SoloGenerar;                  // ChkGeneraSentencia ticked
-  startup::Cartel *cartel = nullptr;                  // the progress notice, closed on a failure
+  // Every pair runs and is rolled back, its rows counted; nothing changes
+  // and no witness is offered. Only generating the SQL wins over it.
+  std::function<bool()> Simular;
+  // Before a real run, the sheet's current codes are looked for in text
+  // columns that the recode does not change; when some hold them the
+  // operator decides whether to go on.
+  bool buscarReferencias = false;
+  startup::Cartel *cartel = nullptr; // the progress notice, closed on a failure
   // The library's error report (the kit's by default).
   HojaRecodificacion::Informe InformarError;
   // The global module's report, for the column list.
@@ -103,6 +131,32 @@ public:
         "programa o una ejecución interrumpida) y mientras lo estén los asientos no "
         "actualizan los saldos.\r\n¿Desea habilitarlos y continuar? Con No no se procesa nada.");
   }
+  static QString SimulacionTerminada(int pares, qint64 filas) {
+    return QStringLiteral(
+               "Simulación terminada: %1 pares cambiarían %2 filas. La base de datos no cambió; el "
+               "detalle por par está en el texto de la sentencia SQL.")
+        .arg(pares)
+        .arg(filas);
+  }
+  static QString PreguntaReferencias(const QString &lista) {
+    return QStringLiteral("Estas columnas, que la recodificación no cambia, contienen alguno de los códigos "
+                          "actuales de la hoja:\r\n%1\r\n¿Desea grabar igualmente?")
+        .arg(lista);
+  }
+  static QString PreguntaBusquedaCancelada() {
+    return QStringLiteral("Se canceló la búsqueda de los códigos actuales en las columnas que la "
+                          "recodificación no cambia. ¿Desea grabar sin terminarla?");
+  }
+  // The undo file written beside a witness report: its name without the
+  // extension, and "-deshacer.txt".
+  static QString ArchivoDeshacerDeTestigo(const QString &testigo);
+  static QString FilaIncompleta() {
+    return QStringLiteral("La fila no tiene el código actual y el código nuevo.");
+  }
+  static QString TextoColumna(int numero, int total) {
+    return QStringLiteral("Columna %1 de %2").arg(numero).arg(total);
+  }
+  static QString TituloReferencias() { return QStringLiteral("Buscando referencias fuera del catálogo"); }
   static QString TituloProgreso() { return QStringLiteral("Recodificando cuentas"); }
   static QString TextoPar(int numero, int total) {
     return QStringLiteral("Par %1 de %2").arg(numero).arg(total);
@@ -143,6 +197,13 @@ private:
   bool corriendo_ = false;
   qint64 inicio_ = 0; // when the pairs began, in ms since the epoch
   bool soloGenerar_ = false;
+  bool simular_ = false;
+  bool simulacionAbierta_ = false; // the simulation's own transaction is open
+  QString errorIgnorado_;          // the last error the operator ignored
+  void anotarNoRecodificado(int fila, const QString &act, const QString &nvo, const QString &motivo);
+  // Looks for the sheet's current codes outside the recode; false when the
+  // run is not to go on.
+  bool revisarReferencias(Trampa &t, const QStringList &codigos);
   // With only the SQL generated, what the earlier pairs of the run would
   // have done to the chart: code (upper case) -> exists.
   QHash<QString, bool> generados_;

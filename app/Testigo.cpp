@@ -17,7 +17,7 @@ QString EspaciosHTML(int cantidad) {
 }
 
 void GeneraTestigo(HojaRecodificacion &hoja, const QString &archivo, const QString &carpetaPrograma,
-                   const QString &tituloVentana) {
+                   const QString &tituloVentana, const QStringList &anexo) {
   const QChar q = u'"';
   texto1252::Escritor f;
   f.abrir(archivo, false, QStringLiteral("\r\n"));
@@ -56,6 +56,8 @@ void GeneraTestigo(HojaRecodificacion &hoja, const QString &archivo, const QStri
   }
 
   escribirLinea("</TABLE>");
+  for (const QString &linea : anexo)
+    escribirLinea(linea);
   escribirLinea("</BODY>");
   escribirLinea("</HTML>");
   f.cerrar();

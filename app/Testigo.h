@@ -6,6 +6,7 @@
 #include "platform/Ui.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zv::app {
 
@@ -17,8 +18,9 @@ QString EspaciosHTML(int cantidad);
 // main window's caption. Walks the current cell through every data cell.
 // Texts are composed (NFC); characters the code page lacks go as "&#N;".
 // Failures of the file are thrown (AppError 75).
+// `anexo`: HTML lines written after the table, before the page ends.
 void GeneraTestigo(HojaRecodificacion &hoja, const QString &archivo, const QString &carpetaPrograma,
-                   const QString &tituloVentana);
+                   const QString &tituloVentana, const QStringList &anexo = {});
 
 // Opens the file with its associated application: a name with blanks and no
 // double quote goes enclosed in double quotes; shown hidden (0) with the

@@ -120,6 +120,12 @@ public:
   virtual std::unique_ptr<ResultSet> execute(const QString &text, long *recordsAffected = nullptr,
                                              long options = -1) = 0;
 
+  // The rows that each INSERT, UPDATE or DELETE of the last execute's batch
+  // affected, in the order they ran, as the server reports them: a
+  // statement that did not run (the body of a false IF) has none, and with
+  // NOCOUNT on there are none at all. Empty when the connection cannot tell.
+  virtual QVector<qint64> rowCounts() const { return {}; }
+
   virtual int beginTrans() = 0; // returns the nesting level
   virtual void commitTrans() = 0;
   virtual void rollbackTrans() = 0;

@@ -79,6 +79,7 @@ public:
   std::unique_ptr<ado::ResultSet> execute(const QString &text, long *recordsAffected, long options) override {
     return opened().execute(text, recordsAffected, options);
   }
+  QVector<qint64> rowCounts() const override { return real_ ? real_->rowCounts() : QVector<qint64>(); }
   int beginTrans() override { return opened().beginTrans(); }
   void commitTrans() override { opened().commitTrans(); }
   void rollbackTrans() override { opened().rollbackTrans(); }

@@ -537,6 +537,7 @@ std::unique_ptr<ado::ResultSet> ConexionOdbc::execute(const QString &text, long 
                                                       long options) {
   requireOpen();
   errors_.clear();
+  rowCounts_.clear();
   if (recordsAffected)
     *recordsAffected = -1;
   Statement st(dbc_);
@@ -569,6 +570,7 @@ std::unique_ptr<ado::ResultSet> ConexionOdbc::execute(const QString &text, long 
         break;
     } else if (rc == SQL_NO_DATA) {
       affected = std::max(affected, 0L); // a searched change that met no row
+      rowCounts_.push_back(0);
     } else if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
       consecutiveErrors = 0;
       SQLSMALLINT columns = 0;
@@ -583,8 +585,10 @@ std::unique_ptr<ado::ResultSet> ConexionOdbc::execute(const QString &text, long 
         }
       } else {
         SQLLEN rows = -1;
-        if (SQL_SUCCEEDED(SQLRowCount(st.h, &rows)) && rows >= 0)
+        if (SQL_SUCCEEDED(SQLRowCount(st.h, &rows)) && rows >= 0) {
           affected = std::max(affected, 0L) + long(rows);
+          rowCounts_.push_back(qint64(rows));
+        }
       }
     } else {
       failed = true;

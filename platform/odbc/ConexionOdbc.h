@@ -34,6 +34,8 @@ public:
   std::unique_ptr<ado::ResultSet> execute(const QString &text, long *recordsAffected = nullptr,
                                           long options = -1) override;
 
+  QVector<qint64> rowCounts() const override { return rowCounts_; }
+
   int beginTrans() override;
   void commitTrans() override;
   void rollbackTrans() override;
@@ -44,6 +46,8 @@ public:
 
 private:
   class Statement;
+
+  QVector<qint64> rowCounts_; // of the last execute
 
   void requireOpen() const;
   void releaseHandles();

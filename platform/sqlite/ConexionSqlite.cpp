@@ -527,6 +527,7 @@ QString ConexionSqlite::pieceText(const Statement &st, const SqlPiece &p) {
 std::unique_ptr<ado::ResultSet> ConexionSqlite::execute(const QString &text, long *recordsAffected, long) {
   requireOpen();
   errors_.clear();
+  rowCounts_.clear();
   if (recordsAffected)
     *recordsAffected = -1;
   const std::vector<Batch> batches = traductor_.analizar(text);
@@ -789,8 +790,10 @@ ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlP
   }
   if (st.kind == Kind::Insert || st.kind == Kind::Update || st.kind == Kind::Delete) {
     if (!noCount_) {
-      run_->affected += long(sqlite3_changes64(h()));
+      const qint64 n = sqlite3_changes64(h());
+      run_->affected += long(n);
       run_->counted = true;
+      rowCounts_.push_back(n);
     }
   }
   return Outcome::Ok;

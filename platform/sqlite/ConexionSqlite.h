@@ -49,6 +49,8 @@ public:
   std::unique_ptr<ado::ResultSet> execute(const QString &text, long *recordsAffected = nullptr,
                                           long options = -1) override;
 
+  QVector<qint64> rowCounts() const override { return rowCounts_; }
+
   int beginTrans() override;
   void commitTrans() override;
   void rollbackTrans() override;
@@ -80,6 +82,7 @@ private:
   int tranCount_ = 0;
   bool xactAbort_ = false;
   bool noCount_ = false;
+  QVector<qint64> rowCounts_; // of the last execute
   ado::ErrorList errors_;
   TsqlTraductor traductor_;
   Run *run_ = nullptr;
