@@ -152,6 +152,11 @@ FrmDIZavadodare::FrmDIZavadodare(startup::ModuloGlobal &global, Validador *valid
   ChkGeneraSentencia->setObjectName(QStringLiteral("ChkGeneraSentencia"));
   ChkGeneraSentencia->setGeometry(aPixeles(120, 7200, 5175, 255));
 
+  ChkSimular = new QCheckBox(QStringLiteral("Simular (no cambia la base)"), this);
+  ChkSimular->setObjectName(QStringLiteral("ChkSimular"));
+  ChkSimular->setToolTip(QStringLiteral("Ejecuta cada par y lo deshace: muestra cuántas filas cambiaría."));
+  ChkSimular->setGeometry(aPixeles(5400, 7200, 2535, 255));
+
   if (validador) {
     hoja_ =
         std::make_unique<HojaRecodificacion>(global_.entorno.ui, *validador, HojaQt::AnchoSegunFuente(this));
@@ -163,6 +168,8 @@ FrmDIZavadodare::FrmDIZavadodare(startup::ModuloGlobal &global, Validador *valid
     proceso_->CartelMostrar = [this](const QString &m) { CartelMostrar(m); };
     proceso_->MostrarSQL = [this](const QString &lote) { TxtSQL->setPlainText(lote); };
     proceso_->SoloGenerar = [this] { return ChkGeneraSentencia->isChecked(); };
+    proceso_->Simular = [this] { return ChkSimular->isChecked(); };
+    proceso_->buscarReferencias = true;
     proceso_->cartel = global_.cartel;
     // The notice shows how far a save is, with its cancel button.
     proceso_->progreso = global_.cartel;
@@ -284,8 +291,9 @@ void FrmDIZavadodare::UtilKit1_click(QString &Boton) {
     t([&] { proceso_->ProcesoPrincipal(); });
     // Whatever the run's end, the sheet starts again empty; unless the
     // check of the sheet stopped it before anything ran, so that the
-    // operator can mend the rows it named.
-    if (!proceso_->Resumen().sinEjecutar) {
+    // operator can mend the rows it named, or it was a simulation, which
+    // the operator may want to run for real next.
+    if (!proceso_->Resumen().sinEjecutar && !proceso_->Resumen().simulado) {
       Trampa despues(informe);
       despues([&] { InicializaGrid2(); });
     }
@@ -298,6 +306,8 @@ void FrmDIZavadodare::UtilKit1_click(QString &Boton) {
   } else if (clave == QLatin1String("CONSULTAR")) {
     t([&] { CmdConsultar(); });
   } else if (clave == QLatin1String("REPORTE")) {
+    // The impact of the sheet beyond what the recode changes.
+    t([&] { proceso_->BuscarReferencias(); });
   } else if (clave == QLatin1String("CERRAR")) {
     t([&] {
       if (Descargar)
@@ -381,6 +391,7 @@ void FrmDIZavadodare::resizeEvent(QResizeEvent *evento) {
   colocar(LblMuestra, aPixeles(2250, 5400, 5100, 315), dyHoja, dx, 0);
   colocar(TxtSQL, aPixeles(120, 5760, 7815, 1455), dyHoja, dx, dy - dyHoja);
   colocar(ChkGeneraSentencia, aPixeles(120, 7200, 5175, 255), dy, 0, 0);
+  colocar(ChkSimular, aPixeles(5400, 7200, 2535, 255), dy, 0, 0);
 }
 
 void FrmDIZavadodare::closeEvent(QCloseEvent *evento) {

@@ -1,8 +1,8 @@
 #pragma once
 // The program's only working window and its start-up object: loading it runs
 // the start-up, unloading it ends the program. It hosts the recode sheet, the
-// import button, the SQL text, the only-generate switch, the status line and
-// the toolbar. Positions are kept in twips, shown at 15 twips per pixel.
+// import button, the SQL text, the only-generate and simulate switches, the
+// status line and the toolbar. Positions are kept in twips, shown at 15 twips per pixel.
 #include "app/Dll_Display.h"
 #include "app/HojaRecodificacion.h"
 #include "app/ProcesoPrincipal.h"
@@ -80,6 +80,7 @@ public:
   QLabel *LblMuestra = nullptr;
   QPlainTextEdit *TxtSQL = nullptr;
   QCheckBox *ChkGeneraSentencia = nullptr;
+  QCheckBox *ChkSimular = nullptr; // runs the pairs and rolls them back
   SkinFramework SkinFramework1;
 
   // The sheet's logic; null when no validation was given.

@@ -11,6 +11,10 @@ QString cabeceraPar(const ParRecodificado &p) {
       .arg(p.act, p.nvo, p.fusion ? QStringLiteral(" (fusión)") : QString());
 }
 
+QString lineaReferencia(const ReferenciaFuera &f) {
+  return QStringLiteral("%1.%2: %3 filas").arg(f.tabla, f.columna, QString::number(f.filas));
+}
+
 QString cantidad(qint64 n) { return QString::number(n); }
 
 QString sinConteo() {
@@ -38,6 +42,11 @@ QStringList LineasFilasMovidas(const ResumenRecodificacion &r) {
     if (r.simulacionReiniciada)
       l << QStringLiteral(
           "Un par falló: los pares que lo siguen se simularon sin los cambios de los anteriores.");
+  }
+  if (!r.referencias.isEmpty()) {
+    l << QStringLiteral("Columnas que la recodificación no cambia y contienen códigos actuales:");
+    for (const ReferenciaFuera &f : r.referencias)
+      l << QStringLiteral("  ") + lineaReferencia(f);
   }
   for (const ParRecodificado &p : r.recodificados) {
     if (!p.filas) {
@@ -99,7 +108,7 @@ QStringList HtmlFilasMovidas(const ResumenRecodificacion &r, const QString &arch
 QStringList LineasReferencias(const BusquedaReferencias &b) {
   QStringList l;
   for (const ReferenciaFuera &f : b.encontradas)
-    l << QStringLiteral("%1.%2: %3 filas").arg(f.tabla, f.columna, QString::number(f.filas));
+    l << lineaReferencia(f);
   return l;
 }
 

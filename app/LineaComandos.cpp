@@ -48,6 +48,11 @@ Forma formaLote() {
         QStringLiteral("Recodifica sin ventana los pares de ARCHIVO: código actual y nuevo en cada línea."),
         QStringLiteral("ARCHIVO")},
        {QStringLiteral("solo-sql"), QStringLiteral("Solo genera el SQL de cada par, sin ejecutarlo.")},
+       {QStringLiteral("simular"),
+        QStringLiteral("Ejecuta cada par y lo deshace: dice cuántas filas cambiaría, sin cambiar la base.")},
+       {QStringLiteral("referencias"),
+        QStringLiteral("Busca antes los códigos actuales en columnas que la recodificación no cambia; si "
+                       "aparecen, no se procesa nada (con --simular solo se listan).")},
        {QStringLiteral("fusionar"),
         QStringLiteral("Acepta códigos nuevos que ya existen: la cuenta actual se fusiona en ellos.")},
        {QStringLiteral("renumerar"),
@@ -216,6 +221,13 @@ std::optional<OpcionesLote> LeerOpcionesLote(const QStringList &args, QString &m
     motivo = QStringLiteral("--deshacer no sirve con --solo-sql: nada se recodifica.");
     return std::nullopt;
   }
+  op.simular = l.tiene(QStringLiteral("simular"));
+  if (op.simular && (op.soloSql || !op.deshacer.isEmpty() || !op.testigo.isEmpty())) {
+    motivo =
+        QStringLiteral("--simular no sirve con --solo-sql, --deshacer ni --testigo: nada se recodifica.");
+    return std::nullopt;
+  }
+  op.referencias = l.tiene(QStringLiteral("referencias"));
   op.fusionar = l.tiene(QStringLiteral("fusionar"));
   op.renumerar = l.tiene(QStringLiteral("renumerar"));
   op.conexion = l.argumentos();

@@ -15,15 +15,18 @@ struct OpcionesDemo {
   int asientos = 0; // journal lines of the demo
 };
 
-// --lote ARCHIVO [--solo-sql] [--fusionar] [--renumerar] [--testigo SALIDA.htm] "<connection pairs>"
+// --lote ARCHIVO [--solo-sql | --simular] [--fusionar] [--renumerar] [--referencias] [--testigo SALIDA.htm]
+//        [--deshacer PARES.txt] "<connection pairs>"
 struct OpcionesLote {
-  QString archivo;        // the pair file
-  bool soloSql = false;   // only generate the batches
-  bool fusionar = false;  // an existing new code is merged into
-  bool renumerar = false; // chains and cycles of codes run as a simultaneous renaming
-  QString testigo;        // where the witness report goes; empty: none
-  QString deshacer;       // where the pair file that undoes the run goes; empty: none
-  QStringList conexion;   // the connection pairs of the normal command line
+  QString archivo;          // the pair file
+  bool soloSql = false;     // only generate the batches
+  bool fusionar = false;    // an existing new code is merged into
+  bool renumerar = false;   // chains and cycles of codes run as a simultaneous renaming
+  QString testigo;          // where the witness report goes; empty: none
+  QString deshacer;         // where the pair file that undoes the run goes; empty: none
+  bool simular = false;     // every pair run and rolled back, its rows counted
+  bool referencias = false; // the current codes looked for outside the recode first
+  QStringList conexion;     // the connection pairs of the normal command line
 };
 
 // Each reads the arguments that follow the program's name, the first of them

@@ -7,6 +7,7 @@
 #include "app/CampoValida.h"
 #include "app/FrmDIZavadodare.h"
 #include "app/ImportacionPares.h"
+#include "app/InformeFilas.h"
 #include "app/ProcesoPrincipal.h"
 #include "db/frmAcceso.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -167,6 +168,11 @@ int ModoLote(int argc, char **argv, const OpcionesLote &op) {
       error(QStringLiteral("recodificador: se habilitan los disparadores de MV_ASIENTOS antes de procesar."));
       return vb::Yes;
     }
+    // Nobody is there to decide: columns outside the recode that hold a
+    // current code stop the run, and so does a search that did not end.
+    if (texto == Lib_ClsRecodificacion::PreguntaBusquedaCancelada() ||
+        empieza(texto, Lib_ClsRecodificacion::PreguntaReferencias(QString()).section(QLatin1Char(':'), 0, 0)))
+      return vb::No;
     if (texto == Lib_ClsRecodificacion::PreguntaTestigo())
       return op.testigo.isEmpty() ? vb::No : vb::Yes;
     if (empieza(texto, QStringLiteral("El archivo debe tener el Codigo actual")))
@@ -238,6 +244,9 @@ int ModoLote(int argc, char **argv, const OpcionesLote &op) {
   Lib_ClsRecodificacion motor(hoja, db, dialogo);
   motor.MostrarSQL = [](const QString &lote) { Escribir(stdout, lote + QStringLiteral("\r\nGO\r\n")); };
   motor.SoloGenerar = [&] { return op.soloSql; };
+  motor.Simular = [&] { return op.simular; };
+  motor.buscarReferencias = op.referencias;
+  motor.archivoDeshacer = op.deshacer;
   motor.cartel = &cartel;
   // Progress only where somebody watches it.
   AvanceTerminal avance;
@@ -292,6 +301,9 @@ int ModoLote(int argc, char **argv, const OpcionesLote &op) {
   }
 
   const ResumenRecodificacion &r = motor.Resumen();
+  if (!op.soloSql)
+    for (const QString &linea : LineasFilasMovidas(r))
+      error(linea);
   const int rechazados = r.rechazados + rechazadosImportacion;
   error(ResumenLote(r.procesados, rechazados, r.conError));
   if (estado != salidaLote::Completo)

@@ -363,7 +363,7 @@ bool Lib_ClsRecodificacion::revisarTriggers(Trampa &t) {
   return bool(t);
 }
 
-bool Lib_ClsRecodificacion::revisarReferencias(Trampa &t, const QStringList &codigos) {
+BusquedaReferencias Lib_ClsRecodificacion::buscar(Trampa &t, const QStringList &codigos) {
   BusquedaReferencias b;
   bool abierto = false;
   t([&] {
@@ -383,8 +383,56 @@ bool Lib_ClsRecodificacion::revisarReferencias(Trampa &t, const QStringList &cod
   });
   if (abierto && progreso)
     ignorarFalla([&] { progreso->CartelCerrar(); });
+  return b;
+}
+
+QStringList Lib_ClsRecodificacion::codigosActuales() {
+  QStringList codigos;
+  Grilla &g = hoja_.MSFlexGrid1;
+  for (int fila = 1; fila < g.Rows(); ++fila) {
+    const QString act = g.TextMatrix(fila, 0).trimmed();
+    if (!act.isEmpty() && !codigos.contains(act, Qt::CaseInsensitive))
+      codigos << act;
+  }
+  return codigos;
+}
+
+void Lib_ClsRecodificacion::BuscarReferencias() {
+  Trampa t([this](const AppError &e) {
+    return InformarError ? InformarError(e, QStringLiteral("BuscarReferencias")) : vb::Abort;
+  });
+  UiServices &ui = hoja_.ui();
+  QStringList codigos;
+  t([&] { codigos = codigosActuales(); });
+  if (!t)
+    return;
+  if (codigos.isEmpty()) {
+    t([&] { ui.msgBox(HojaSinCodigos(), vb::OKOnly + vb::Information, TituloAviso()); });
+    return;
+  }
+  const BusquedaReferencias b = buscar(t, codigos);
+  if (!t)
+    return;
+  const QStringList lineas = LineasReferencias(b);
+  t([&] {
+    if (MostrarSQL)
+      MostrarSQL(lineas.join(QStringLiteral("\r\n")));
+    QString texto =
+        b.encontradas.isEmpty() ? SinReferencias() : ConReferencias(lineas.join(QStringLiteral("\r\n")));
+    if (b.cancelada)
+      texto = BusquedaIncompleta(b.columnasLeidas, b.columnasTotales) + QStringLiteral("\r\n") + texto;
+    ui.msgBox(texto, vb::OKOnly + vb::Information, TituloAviso());
+  });
+}
+
+bool Lib_ClsRecodificacion::revisarReferencias(Trampa &t, const QStringList &codigos) {
+  const BusquedaReferencias b = buscar(t, codigos);
   if (!t)
     return false;
+  resumen_.referencias = b.encontradas;
+  // A simulation changes nothing: what it found is listed with its rows.
+  if (simular_)
+    return true;
   int respuesta = vb::Yes;
   if (b.cancelada) {
     t([&] {
@@ -522,7 +570,7 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
     detener();
     return;
   }
-  if (!soloGenerar_ && !simular_ && buscarReferencias && !pares.isEmpty()) {
+  if (!soloGenerar_ && buscarReferencias && !pares.isEmpty()) {
     QStringList codigos;
     for (const FilaPar &p : pares)
       codigos << p.act;
@@ -713,7 +761,9 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
   bool renombro = false;
   for (const ParRecodificado &p : resumen_.recodificados)
     renombro = renombro || !p.fusion;
-  if (renombro) {
+  if (!archivoDeshacer.isEmpty()) {
+    deshacer = archivoDeshacer;
+  } else if (renombro) {
     deshacer = ArchivoDeshacerDeTestigo(archivo);
     t([&] {
       EscribirArchivoDeshacer(deshacer, LineasDeshacer(resumen_.recodificados, QDateTime::currentDateTime()));

@@ -6,6 +6,7 @@
 // witness report.
 #include "app/HojaRecodificacion.h"
 #include "app/LoteRecodificacion.h"
+#include "app/ReferenciasFuera.h"
 #include "db/DB_Dll.h"
 #include "platform/Kit.h"
 #include "startup/Cartel.h"
@@ -59,6 +60,8 @@ struct ResumenRecodificacion {
   bool simulacionReiniciada = false;
   // The run was stopped at the search for references outside the recode.
   bool referenciasFuera = false;
+  // What that search found (a simulation lists them and goes on).
+  QVector<ReferenciaFuera> referencias;
 };
 
 class Lib_ClsRecodificacion {
@@ -76,6 +79,9 @@ public:
   // columns that the recode does not change; when some hold them the
   // operator decides whether to go on.
   bool buscarReferencias = false;
+  // Where the undo file of a run goes, written by the caller; empty: beside
+  // the witness report, with it. Either way the report names it.
+  QString archivoDeshacer;
   startup::Cartel *cartel = nullptr; // the progress notice, closed on a failure
   // The library's error report (the kit's by default).
   HojaRecodificacion::Informe InformarError;
@@ -96,6 +102,9 @@ public:
   bool Corriendo() const { return corriendo_; }
 
   void ProcesoPrincipal();
+  // Looks for the sheet's current codes in the text columns the recode does
+  // not change, shows what it found in the SQL text and tells the operator.
+  void BuscarReferencias();
   const ResumenRecodificacion &Resumen() const { return resumen_; }
 
   static QString TituloAviso() { return QStringLiteral("Aviso al operador"); }
@@ -156,6 +165,20 @@ public:
   static QString TextoColumna(int numero, int total) {
     return QStringLiteral("Columna %1 de %2").arg(numero).arg(total);
   }
+  static QString HojaSinCodigos() { return QStringLiteral("La hoja no tiene códigos actuales para buscar."); }
+  static QString SinReferencias() {
+    return QStringLiteral(
+        "Ninguna columna que la recodificación no cambia contiene los códigos actuales de la "
+        "hoja.");
+  }
+  static QString ConReferencias(const QString &lista) {
+    return QStringLiteral("Estas columnas, que la recodificación no cambia, contienen alguno de los códigos "
+                          "actuales de la hoja (no se cambiarán):\r\n%1")
+        .arg(lista);
+  }
+  static QString BusquedaIncompleta(int leidas, int total) {
+    return QStringLiteral("Búsqueda cancelada: se leyeron %1 de %2 columnas.").arg(leidas).arg(total);
+  }
   static QString TituloReferencias() { return QStringLiteral("Buscando referencias fuera del catálogo"); }
   static QString TituloProgreso() { return QStringLiteral("Recodificando cuentas"); }
   static QString TextoPar(int numero, int total) {
@@ -204,6 +227,10 @@ private:
   // Looks for the sheet's current codes outside the recode; false when the
   // run is not to go on.
   bool revisarReferencias(Trampa &t, const QStringList &codigos);
+  // The search itself, with its progress shown; failures go to `t`.
+  BusquedaReferencias buscar(Trampa &t, const QStringList &codigos);
+  // The sheet's current codes, each once.
+  QStringList codigosActuales();
   // With only the SQL generated, what the earlier pairs of the run would
   // have done to the chart: code (upper case) -> exists.
   QHash<QString, bool> generados_;

@@ -89,6 +89,12 @@ sin_testigo
 xdotool windowactivate --sync "$ventana"
 for c in "${cuentas[@]}"; do par "$c" "9.$c"; done
 xdotool key F5
+# Some of these codes are also in the demo's client and supplier tables,
+# which the recode leaves alone: the operator is asked, "No" being the
+# default, and goes on.
+esperar '^Aviso al operador$' >/dev/null
+sleep 0.3
+xdotool key shift+Tab Return
 aviso="$(esperar '^Recodificando cuentas$')"
 # The notice's cancel button, at its place in the notice.
 xdotool mousemove --window "$aviso" 264 172 click 1

@@ -64,15 +64,42 @@ TEST_F(Comandos, CancelarConDatosPregunta) {
   EXPECT_EQ(descargas, 0);
 }
 
-TEST_F(Comandos, BorrarYReporteNoCambianNada) {
+TEST_F(Comandos, BorrarYOtrosNoCambianNada) {
   llenar();
-  for (const char *b : {"BORRAR", "REPORTE", "OTRO"})
+  for (const char *b : {"BORRAR", "OTRO"})
     click(b);
   EXPECT_EQ(grilla().TextMatrix(1, 0), "1.1.01.005");
   EXPECT_EQ(grilla().TextMatrix(1, 2), "1.1.01.905");
   EXPECT_TRUE(planillas.isEmpty());
   click("nuevo");
   EXPECT_TRUE(hojaVacia());
+}
+
+// "REPORTE" looks for the sheet's current codes where the recode does not
+// reach (the demo's client and supplier tables keep account codes of their
+// own), lists them in the SQL text and changes nothing.
+TEST_F(Comandos, ReporteBuscaLosCodigosActualesFueraDeLaRecodificacion) {
+  using app::Lib_ClsRecodificacion;
+  const int aviso = vb::OKOnly + vb::Information;
+  ui.expectMsg(Lib_ClsRecodificacion::HojaSinCodigos(), aviso, "Aviso al operador", vb::OK);
+  click("REPORTE");
+  ui.verify();
+
+  llenar();
+  ui.expectMsg(Lib_ClsRecodificacion::SinReferencias(), aviso, "Aviso al operador", vb::OK);
+  click("REPORTE");
+  ui.verify();
+
+  grilla().AddRow();
+  grilla().AddRow();
+  grilla().setTextMatrix(2, 0, "1.1.03.101");
+  grilla().setTextMatrix(3, 0, "2.1.01.101");
+  const QString lista = "VT_CLIENTES.CODIGO: 1 filas\r\nVT_PROVEEDORES.CODIGO: 1 filas";
+  ui.expectMsg(Lib_ClsRecodificacion::ConReferencias(lista), aviso, "Aviso al operador", vb::OK);
+  click("REPORTE");
+  ui.verify();
+  EXPECT_EQ(frm->TxtSQL->toPlainText(), QString(lista).replace("\r\n", "\n"));
+  EXPECT_EQ(grilla().TextMatrix(1, 0), "1.1.01.005");
 }
 
 TEST_F(Comandos, PlanillaAbreElMaestroDeCuentas) {
