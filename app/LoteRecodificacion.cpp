@@ -234,6 +234,7 @@ QStringList armarPar(const ParRecodificacion &par, QVector<Conteo> *conteos) {
   s << "FROM MA_CUENTAS WHERE CODIGO = '" + act + "' ";
   s << " ";
 
+  bool sucursalMovida = false; // MA_CUENTASSUC's rows of the old code were given the new one
   for (const PasoTabla &p : PasosTablas()) {
     if (!aplica(p, par.nvoExiste, conSucursal))
       continue;
@@ -243,7 +244,9 @@ QStringList armarPar(const ParRecodificacion &par, QVector<Conteo> *conteos) {
     if (conSucursal) {
       if (igual(t, "MA_CUENTASSUC")) {
         s << copiaSucursal(c, act);
-        cuenta(t, "CODIGO", "INSERT", true);
+        // Whether the copy runs depends on the branch rows of the old code;
+        // once an earlier step moved them all to the new code, it does.
+        cuenta(t, "CODIGO", "INSERT", !sucursalMovida);
         s << "UPDATE " + t + " set Sucursal = '" + suc + "'" + donde;
         cuenta(t, "Sucursal", "UPDATE");
       }
@@ -254,6 +257,7 @@ QStringList armarPar(const ParRecodificacion &par, QVector<Conteo> *conteos) {
     }
     s << "UPDATE " + t + " SET " + c + " = '" + nvo + "'" + donde;
     cuenta(t, c, "UPDATE");
+    sucursalMovida = sucursalMovida || (igual(t, "MA_CUENTASSUC") && igual(c, "CODIGO"));
   }
 
   for (const QString &k : ClavesConfiguracion())

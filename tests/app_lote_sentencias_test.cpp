@@ -4,7 +4,9 @@
 #include "support/CatalogoRecodificacion.h"
 #include "support/ScriptedUi.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace zv::app;
 namespace catalogo = zv::test::catalogo;
@@ -99,6 +101,86 @@ TEST(Lote, ConsultaDeExistencia) {
 TEST(Lote, TextosDeRecuperacion) {
   EXPECT_EQ(kDeshacerTransaccion.toStdString(), "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
   EXPECT_EQ(kHabilitarTriggers.toStdString(), " alter table mv_asientos enable trigger all ");
+}
+
+// ---- the rows each statement changed, matched to its table and column ------
+
+// Each counted statement of the batch, in order, read from its own text:
+// its table and column, or "" for a statement the server does not count.
+// "?" marks the branch copy, which runs or not by the data.
+QStringList contadas(const ParRecodificacion &par) {
+  QStringList l;
+  const QRegularExpression update("^UPDATE (\\S+) (?:SET|set) (\\S+) = ");
+  for (const QString &s : SentenciasPar(par)) {
+    const QString t = s.trimmed();
+    if (const auto m = update.match(t); m.hasMatch())
+      l << m.captured(1) + "." + m.captured(2) + " UPDATE";
+    else if (t.startsWith("DELETE "))
+      l << t.section(' ', 1, 1) + ".CODIGO DELETE";
+    else if (t.contains("INSERT INTO MA_CUENTASSUC"))
+      l << "?MA_CUENTASSUC.CODIGO INSERT";
+    else if (t.endsWith("INSERT INTO MA_CUENTAS") && !par.nvoExiste)
+      l << "MA_CUENTAS.CODIGO INSERT";
+  }
+  return l;
+}
+
+QString clave(const FilasMovidas &f) {
+  QString c = f.destino.tabla + "." + f.destino.columna + " " + f.destino.sentencia;
+  // The configuration's keys are one column each in the result.
+  return c.startsWith("TA_CONFIGURACION.VALOR (") ? "TA_CONFIGURACION.VALOR UPDATE" : c;
+}
+
+struct CasoConteo {
+  const char *nombre;
+  bool existe;
+  const char *suc;
+  int copiasQueCorren; // branch copies whose IF found no branch row of the old code
+};
+
+TEST(FilasPorDestino, CadaConteoVaALaSentenciaQueLoDio) {
+  for (const CasoConteo &c : {CasoConteo{"nueva", false, "", 0}, CasoConteo{"fusion", true, "", 0},
+                              CasoConteo{"fusion con sucursal, sin copia", true, "2", 0},
+                              CasoConteo{"fusion con sucursal, con copia", true, "2", 1},
+                              CasoConteo{"nueva con sucursal, sin la primera copia", false, "2", 1},
+                              CasoConteo{"nueva con sucursal, con las dos copias", false, "2", 2}}) {
+    SCOPED_TRACE(c.nombre);
+    ParRecodificacion par{"1.1.01.001", "1.1.01.901", c.suc, c.existe, kColumnas};
+    const QStringList sentencias = contadas(par);
+    // What the server would report: a distinct count for each statement that
+    // ran. The branch copies whose IF was false report nothing.
+    QVector<qint64> conteos;
+    QMap<QString, qint64> esperado;
+    int copias = 0, saltadas = 0;
+    const int opcionales = int(sentencias.filter("?").size());
+    for (int i = 0; i < sentencias.size(); ++i) {
+      QString s = sentencias[i];
+      if (s.startsWith('?')) {
+        s.remove(0, 1);
+        // Only the first copy may be skipped: the step that follows it moves
+        // the old code's branch rows, so that a later copy always runs.
+        if (opcionales - ++copias >= c.copiasQueCorren && saltadas == 0) {
+          ++saltadas;
+          continue;
+        }
+      }
+      conteos << 1000 + i;
+      esperado[s.startsWith("TA_CONFIGURACION.VALOR") ? "TA_CONFIGURACION.VALOR UPDATE" : s] += 1000 + i;
+    }
+    const auto filas = FilasPorDestino(par, conteos);
+    ASSERT_TRUE(filas.has_value());
+    QMap<QString, qint64> visto;
+    for (const FilasMovidas &f : *filas)
+      visto[clave(f)] += f.filas;
+    EXPECT_EQ(visto, esperado);
+    EXPECT_EQ(TotalFilas(*filas), std::accumulate(conteos.begin(), conteos.end(), qint64(0)));
+
+    // Counts that do not match the statements one to one are not guessed at.
+    EXPECT_FALSE(FilasPorDestino(par, {}).has_value());
+    QVector<qint64> deMas = conteos;
+    deMas << 1 << 1; // a trigger of another table that counts its own rows
+    EXPECT_FALSE(FilasPorDestino(par, deMas).has_value());
+  }
 }
 
 } // namespace

@@ -312,6 +312,58 @@ TEST_F(Motor, UnLoteQueFallaEnSuMitadNoDejaRastro) {
   EXPECT_TRUE(triggersActivos(cn(), "1.1.01.001"));
 }
 
+// A simulation runs every pair and rolls it back: a pair that fails is
+// undone with the ones before it, the pairs after it are still simulated,
+// nothing stays and the triggers are as they were.
+TEST_F(Motor, UnaSimulacionConUnParQueFallaNoDejaNada) {
+  rechazarSaldosDe("1.1.01.906");
+  const QStringList antes = volcado(cn());
+  motor.Simular = [] { return true; };
+  informe.respuestas = {vb::Ignore};
+  fila("1.1.01.005", "1.1.01.905");
+  fila("1.1.01.006", "1.1.01.906");
+  fila("1.1.01.007", "1.1.01.907");
+  ui.expectMsg("saldo rechazado por la prueba", vb::OKOnly, "recodificador", vb::OK);
+  QString aviso;
+  ui.expectMsgStartingWith("Simulación terminada: 2 pares cambiarían ", vb::OKOnly + vb::Information, kAviso,
+                           vb::OK, &aviso);
+  motor.ProcesoPrincipal();
+  ui.verify();
+
+  EXPECT_EQ(volcado(cn()), antes);
+  EXPECT_EQ(escalar(cn(), "SELECT @@TRANCOUNT").toInt(), 0);
+  EXPECT_TRUE(triggersActivos(cn(), "1.1.01.005"));
+  const app::ResumenRecodificacion &r = motor.Resumen();
+  EXPECT_TRUE(r.simulado);
+  EXPECT_TRUE(r.simulacionReiniciada);
+  EXPECT_EQ(r.conError, 1);
+  ASSERT_EQ(r.noRecodificados.size(), 1);
+  EXPECT_EQ(r.noRecodificados[0].fila, 2);
+  EXPECT_EQ(r.noRecodificados[0].motivo, "saldo rechazado por la prueba");
+  ASSERT_EQ(r.recodificados.size(), 2);
+  EXPECT_EQ(r.recodificados[1].act, "1.1.01.007");
+  qint64 total = 0;
+  for (const auto &p : r.recodificados) {
+    ASSERT_TRUE(p.filas.has_value());
+    total += app::TotalFilas(*p.filas);
+  }
+  EXPECT_EQ(aviso, Lib_ClsRecodificacion::SimulacionTerminada(2, total));
+}
+
+// Only generating the SQL wins over simulating: nothing runs.
+TEST_F(Motor, SoloGenerarGanaASimular) {
+  const QStringList antes = volcado(cn());
+  motor.Simular = [] { return true; };
+  motor.SoloGenerar = [] { return true; };
+  fila("1.1.01.005", "1.1.01.905");
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_FALSE(motor.Resumen().simulado);
+  EXPECT_EQ(motor.Resumen().procesados, 1);
+  EXPECT_EQ(volcado(cn()), antes);
+}
+
 TEST_F(Motor, ConIgnorarSeRecodificaElParSiguiente) {
   rechazarSaldosDe("1.1.01.901");
   informe.respuestas = {vb::Ignore};

@@ -28,8 +28,7 @@ QString visible(const QString &text) {
 
 ScriptedUi::~ScriptedUi() { verify(); }
 
-ScriptedUi &ScriptedUi::expectMsg(const QString &text, int buttons, const QString &title,
-                                  int answer) {
+ScriptedUi &ScriptedUi::expectMsg(const QString &text, int buttons, const QString &title, int answer) {
   Expectation e;
   e.kind = Kind::Msg;
   e.text = text;
@@ -37,6 +36,13 @@ ScriptedUi &ScriptedUi::expectMsg(const QString &text, int buttons, const QStrin
   e.buttons = buttons;
   e.answer = answer;
   queue_.push_back(e);
+  return *this;
+}
+
+ScriptedUi &ScriptedUi::expectMsgStartingWith(const QString &prefix, int buttons, const QString &title,
+                                              int answer, QString *shown) {
+  expectMsg(prefix, buttons, title, answer);
+  queue_.back().shown = shown;
   return *this;
 }
 
@@ -51,8 +57,7 @@ ScriptedUi &ScriptedUi::expectInput(const QString &prompt, const QString &title,
   return *this;
 }
 
-ScriptedUi &ScriptedUi::expectFile(const FileDialogRequest &request,
-                                   const FileDialogResult &answer) {
+ScriptedUi &ScriptedUi::expectFile(const FileDialogRequest &request, const FileDialogResult &answer) {
   Expectation e;
   e.kind = Kind::File;
   e.text = request.title;
@@ -90,18 +95,23 @@ int ScriptedUi::msgBox(const QString &text, int buttons, const QString &title) {
   const bool expected = !queue_.empty() && queue_.front().kind == Kind::Msg;
   Expectation e = take(Kind::Msg, title + ": " + text);
   if (expected) {
-    EXPECT_EQ(visible(text).toStdString(), visible(e.text).toStdString()) << "message text";
+    if (e.shown) {
+      EXPECT_TRUE(text.startsWith(e.text)) << "message text " << visible(text).toStdString()
+                                           << " does not start with " << visible(e.text).toStdString();
+      *e.shown = text;
+    } else {
+      EXPECT_EQ(visible(text).toStdString(), visible(e.text).toStdString()) << "message text";
+    }
     EXPECT_EQ(buttons, e.buttons) << "message buttons for: " << visible(text).toStdString();
-    EXPECT_EQ(title.toStdString(), e.title.toStdString()) << "message title for: "
-                                                          << visible(text).toStdString();
+    EXPECT_EQ(title.toStdString(), e.title.toStdString())
+        << "message title for: " << visible(text).toStdString();
   }
   if (onMessage)
     onMessage(text, title);
   return expected ? e.answer : vb::Cancel;
 }
 
-std::optional<QString> ScriptedUi::inputBox(const QString &prompt, const QString &title,
-                                            const QString &) {
+std::optional<QString> ScriptedUi::inputBox(const QString &prompt, const QString &title, const QString &) {
   const bool expected = !queue_.empty() && queue_.front().kind == Kind::Input;
   Expectation e = take(Kind::Input, title + ": " + prompt);
   if (!expected)
@@ -138,8 +148,8 @@ bool ScriptedUi::openDocument(const QString &target, int showCode) {
 void ScriptedUi::verify() {
   while (!queue_.empty()) {
     const Expectation &e = queue_.front();
-    ADD_FAILURE() << "expected " << kindName(int(e.kind)) << " never shown: "
-                  << visible(e.title + ": " + e.text).toStdString();
+    ADD_FAILURE() << "expected " << kindName(int(e.kind))
+                  << " never shown: " << visible(e.title + ": " + e.text).toStdString();
     queue_.pop_front();
   }
 }

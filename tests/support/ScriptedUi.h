@@ -16,8 +16,12 @@ public:
   ~ScriptedUi() override; // fails the test when expectations are left over
 
   ScriptedUi &expectMsg(const QString &text, int buttons, const QString &title, int answer);
-  ScriptedUi &expectInput(const QString &prompt, const QString &title,
-                          std::optional<QString> answer);
+  // A message whose text the test can only know once it is shown (counts
+  // the run makes): it must start with `prefix`; `shown` receives the whole
+  // text, for the test to check exactly afterwards.
+  ScriptedUi &expectMsgStartingWith(const QString &prefix, int buttons, const QString &title, int answer,
+                                    QString *shown);
+  ScriptedUi &expectInput(const QString &prompt, const QString &title, std::optional<QString> answer);
   ScriptedUi &expectFile(const FileDialogRequest &request, const FileDialogResult &answer);
   ScriptedUi &expectOpenDocument(const QString &target, bool result = true);
 
@@ -50,6 +54,7 @@ private:
     FileDialogRequest request;
     FileDialogResult fileAnswer;
     bool docResult = true;
+    QString *shown = nullptr; // set: `text` is a prefix
   };
   Expectation take(Kind kind, const QString &what);
   std::deque<Expectation> queue_;
