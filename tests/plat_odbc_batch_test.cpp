@@ -41,6 +41,17 @@ TEST_F(OdbcBatch, RowCountsOfAllStatementsAddUp) {
   EXPECT_EQ(n, -1);
 }
 
+// Each statement's own count, in order, for a run to tell what each did; a
+// statement under NOCOUNT reports none.
+TEST_F(OdbcBatch, EachStatementsRowCountIsKeptInOrder) {
+  cn->execute("ROWS 3; NOCOUNT; ROWS 0; ROWS 4");
+  EXPECT_EQ(cn->rowCounts(), (QVector<qint64>{3, 0, 4}));
+  cn->execute("ROWS 0; ROWS 2");
+  EXPECT_EQ(cn->rowCounts(), (QVector<qint64>{0, 2}));
+  cn->execute("NOCOUNT");
+  EXPECT_TRUE(cn->rowCounts().isEmpty());
+}
+
 TEST_F(OdbcBatch, FirstResultSetIsReturnedAndTheRestStillRuns) {
   long n = 0;
   auto rs = cn->execute("ROWS 2; SELECT; SELECT; ROWS 5", &n);

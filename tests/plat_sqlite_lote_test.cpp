@@ -158,6 +158,23 @@ QString loteConGuarda(const QString &codigo) {
       .arg(codigo);
 }
 
+// As the server reports them: one count per data-changing statement that
+// ran, zero included; none for a false IF's body, a query or a SET, and none
+// at all under NOCOUNT.
+TEST_F(SqliteLote, EachChangingStatementReportsItsOwnRowCount) {
+  cn->execute(QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE = IMPORTE WHERE CUENTA = '1.1.01'\r\n"
+                             "IF EXISTS (SELECT * FROM MA_CUENTAS WHERE CODIGO = 'no existe') "
+                             "DELETE MV_ASIENTOS\r\n"
+                             "SELECT * FROM MA_CUENTAS\r\n"
+                             "UPDATE MV_ASIENTOS SET IMPORTE = 0 WHERE CUENTA = 'no existe'\r\n"
+                             "IF NOT EXISTS (SELECT * FROM MA_CUENTAS WHERE CODIGO = 'no existe') "
+                             "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('K', 'V')"));
+  EXPECT_EQ(cn->rowCounts(), (QVector<qint64>{2, 0, 1}));
+  cn->execute(
+      QStringLiteral("SET NOCOUNT ON\r\nDELETE TA_CONFIGURACION WHERE CLAVE = 'K'\r\nSET NOCOUNT OFF"));
+  EXPECT_TRUE(cn->rowCounts().isEmpty());
+}
+
 TEST_F(SqliteLote, AGuardThatRaisesUndoesThePairAndStopsTheBatch) {
   const auto e = falla(loteConGuarda(QStringLiteral("1.1.02")));
   ASSERT_EQ(e.size(), 1);
