@@ -152,7 +152,7 @@ FrmDIZavadodare::FrmDIZavadodare(startup::ModuloGlobal &global, Validador *valid
   ChkGeneraSentencia->setObjectName(QStringLiteral("ChkGeneraSentencia"));
   ChkGeneraSentencia->setGeometry(aPixeles(120, 7200, 5175, 255));
 
-  ChkSimular = new QCheckBox(QStringLiteral("Simular (no cambia la base)"), this);
+  ChkSimular = new QCheckBox(QStringLiteral("Simular (sin cambios)"), this);
   ChkSimular->setObjectName(QStringLiteral("ChkSimular"));
   ChkSimular->setToolTip(QStringLiteral("Ejecuta cada par y lo deshace: muestra cuántas filas cambiaría."));
   ChkSimular->setGeometry(aPixeles(5400, 7200, 2535, 255));

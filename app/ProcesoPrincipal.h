@@ -142,8 +142,8 @@ public:
   }
   static QString SimulacionTerminada(int pares, qint64 filas) {
     return QStringLiteral(
-               "Simulación terminada: %1 pares cambiarían %2 filas. La base de datos no cambió; el "
-               "detalle por par está en el texto de la sentencia SQL.")
+               "Simulación terminada. Pares simulados: %1; filas que cambiarían: %2. La base de datos no "
+               "cambió; el detalle por par está en el texto de la sentencia SQL.")
         .arg(pares)
         .arg(filas);
   }

@@ -6,7 +6,8 @@
 #
 # It builds the program, makes a demo database in a temporary folder, and
 # saves: the access dialog (started without a command line), the main window,
-# the sheet with a pair typed, the account lookup, and a message box.
+# the sheet with a pair typed, the account lookup, a simulation of the pair,
+# and a message box.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/compilar.sh --target recodificador
@@ -77,10 +78,18 @@ xdotool type --delay 60 'Caja'
 foto 04-consulta
 xdotool key Escape
 sleep 0.5
+# A simulation first: the rows each table would change, in the SQL text.
+xdotool mousemove --window "$ventana" 365 487 click 1
+xdotool key F5
+esperar '^Aviso al operador' >/dev/null
+foto 05-simulacion
+xdotool key Return
+sleep 0.5
+xdotool mousemove --window "$ventana" 365 487 click 1
 # Saving ends with the witness question, a message box.
 xdotool key F5
 esperar '^Aviso al operador' >/dev/null
-foto 05-mensaje
+foto 06-mensaje
 xdotool key Tab Return
 sleep 0.5
 xdotool key F12

@@ -325,7 +325,7 @@ TEST_F(Motor, UnaSimulacionConUnParQueFallaNoDejaNada) {
   fila("1.1.01.007", "1.1.01.907");
   ui.expectMsg("saldo rechazado por la prueba", vb::OKOnly, "recodificador", vb::OK);
   QString aviso;
-  ui.expectMsgStartingWith("Simulación terminada: 2 pares cambiarían ", vb::OKOnly + vb::Information, kAviso,
+  ui.expectMsgStartingWith("Simulación terminada. Pares simulados: 2; ", vb::OKOnly + vb::Information, kAviso,
                            vb::OK, &aviso);
   motor.ProcesoPrincipal();
   ui.verify();

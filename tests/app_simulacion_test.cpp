@@ -99,7 +99,7 @@ TEST_F(Simulacion, CuentaLoQueLaCorridaRealMueveYNoCambiaNada) {
 
   frm->ChkSimular->setChecked(true);
   QString aviso;
-  ui.expectMsgStartingWith("Simulación terminada: 3 pares cambiarían ", vb::OKOnly + vb::Information,
+  ui.expectMsgStartingWith("Simulación terminada. Pares simulados: 3; ", vb::OKOnly + vb::Information,
                            "Aviso al operador", vb::OK, &aviso);
   grabar();
   ui.verify();
