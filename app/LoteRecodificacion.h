@@ -36,8 +36,9 @@ const QStringList &ClavesConfiguracion();
 // Sent as two executions of their own when a pair's batch fails, so that no
 // transaction stays open and the journal triggers fire again.
 inline const QString kDeshacerTransaccion = QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
-// Opens the transaction a simulation runs every pair in, and rolls back.
-inline const QString kIniciarSimulacion = QStringLiteral("BEGIN TRANSACTION");
+// Opens the transaction a simulation runs every pair in, and rolls back;
+// with the servers' row counts on, which its report is made of.
+inline const QString kIniciarSimulacion = QStringLiteral("SET NOCOUNT OFF\r\nBEGIN TRANSACTION");
 inline const QString kHabilitarTriggers = QStringLiteral(" alter table mv_asientos enable trigger all ");
 
 // The error the batch raises itself when the accounts changed between the

@@ -96,6 +96,25 @@ TEST_F(LoteImpacto, ReferenciasFueraDetienenLaCorridaReal) {
   EXPECT_EQ(real.estado, 0) << real.err.toStdString();
 }
 
+// A swap goes through a temporary code inside a transaction of its own,
+// nested in the simulation's: it is counted as typed and undone too.
+TEST_F(LoteImpacto, UnIntercambioSeSimulaSinDejarRastro) {
+  const QString pares = archivo("pares.txt", "1.1.01.005;1.1.01.006\r\n1.1.01.006;1.1.01.005\r\n");
+  QStringList antes;
+  {
+    auto cn = demo.abrir();
+    antes = volcado(*cn);
+  }
+  const Salida s = correr({"--lote", pares, "--simular", "--renumerar", kConexion});
+  ASSERT_EQ(s.estado, 0) << s.err.toStdString();
+  const QStringList l = conteos(s.err);
+  EXPECT_TRUE(l.contains("Par 1.1.01.005 → 1.1.01.006:")) << s.err.toStdString();
+  EXPECT_TRUE(l.contains("Par 1.1.01.006 → 1.1.01.005:")) << s.err.toStdString();
+  EXPECT_FALSE(s.err.contains("no se pudieron contar")) << s.err.toStdString();
+  auto cn = demo.abrir();
+  EXPECT_EQ(volcado(*cn), antes);
+}
+
 TEST_F(LoteImpacto, SimularNoVaConLoQueSoloUnaCorridaRealHace) {
   const QString pares = archivo("pares.txt", "1.1.01.001,1.1.01.901\r\n");
   for (const QStringList &extra :
