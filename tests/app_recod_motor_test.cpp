@@ -773,6 +773,40 @@ TEST_F(Motor, CancelarDetieneLaCorridaEntreDosPares) {
   EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", "1.1.01.007"), 1);
 }
 
+// Before a real run the current codes are looked for where the recode does
+// not reach (the demo's client table keeps 1.1.03.101 as a code of its own):
+// the search shows its progress, the operator decides, and a search cut
+// short is asked about too.
+TEST_F(Motor, LasReferenciasFueraDeLaRecodificacionSePreguntanAntes) {
+  CartelPrueba avance;
+  motor.progreso = &avance;
+  motor.buscarReferencias = true;
+  const QStringList antes = volcado(cn());
+  fila("1.1.03.101", "1.1.03.901");
+  const int pregunta = vb::YesNo + vb::Question + vb::DefaultButton2;
+  ui.expectMsg(Lib_ClsRecodificacion::PreguntaReferencias("VT_CLIENTES.CODIGO: 1 filas"), pregunta, kAviso,
+               vb::No);
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_EQ(avance.inicios, QStringList{"Buscando referencias fuera del catálogo|cancelable"});
+  ASSERT_FALSE(avance.lineas.isEmpty());
+  EXPECT_TRUE(avance.lineas[0].startsWith("Columna 1 de ")) << avance.lineas[0].toStdString();
+  EXPECT_TRUE(motor.Resumen().sinEjecutar);
+  EXPECT_TRUE(motor.Resumen().referenciasFuera);
+  EXPECT_EQ(motor.Resumen().rechazados, 1);
+  EXPECT_EQ(volcado(cn()), antes);
+
+  // Cancelled at its first column: the operator is asked whether to go on.
+  avance = {};
+  avance.cancelarEn = 1;
+  ui.expectMsg(Lib_ClsRecodificacion::PreguntaBusquedaCancelada(), pregunta, kAviso, vb::Yes);
+  esperarPreguntaFinal();
+  motor.ProcesoPrincipal();
+  ui.verify();
+  EXPECT_EQ(motor.Resumen().procesados, 1);
+  EXPECT_EQ(contar(cn(), "MA_CUENTAS", "CODIGO", "1.1.03.901"), 1);
+}
+
 TEST_F(Motor, ElTiempoTranscurrido) {
   EXPECT_EQ(Lib_ClsRecodificacion::TextoTiempo(0).toStdString(), "00:00");
   EXPECT_EQ(Lib_ClsRecodificacion::TextoTiempo(61500).toStdString(), "01:01");
