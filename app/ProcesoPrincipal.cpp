@@ -764,9 +764,11 @@ void Lib_ClsRecodificacion::ProcesoPrincipal() {
   if (!archivoDeshacer.isEmpty()) {
     deshacer = archivoDeshacer;
   } else if (renombro) {
-    deshacer = ArchivoDeshacerDeTestigo(archivo);
+    const QString ruta = ArchivoDeshacerDeTestigo(archivo);
+    // An ignored failure leaves the report without the file it would name.
     t([&] {
-      EscribirArchivoDeshacer(deshacer, LineasDeshacer(resumen_.recodificados, QDateTime::currentDateTime()));
+      EscribirArchivoDeshacer(ruta, LineasDeshacer(resumen_.recodificados, QDateTime::currentDateTime()));
+      deshacer = ruta;
     });
     if (!t)
       return salir();
