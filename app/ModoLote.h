@@ -2,10 +2,11 @@
 // The batch mode: the program's own import and save commands run without a
 // window, for administrators and scripts. Every notice and message goes to
 // standard error as "title: text" and is answered by the options; each batch
-// is also written to standard output.
+// is also written to standard output, and the rows each pair moved (or would
+// move, simulated) to standard error.
 //
-//   recodificador --lote ARCHIVO [--solo-sql] [--fusionar] [--renumerar] [--testigo SALIDA.htm]
-//                 "<connection pairs>"
+//   recodificador --lote ARCHIVO [--solo-sql | --simular] [--fusionar] [--renumerar] [--referencias]
+//                 [--testigo SALIDA.htm] [--deshacer PARES.txt] "<connection pairs>"
 //
 // A message about one pair starts with the line of the file it came from
 // and its codes. Exit status: 0 when every row with something in it was
