@@ -148,7 +148,7 @@ bool adoptComparisonRules(sqlite3 *h, bool file, int busyMs, QString *why) {
 // Rows an UPDATE changes from which the engine makes the checks itself: each
 // row saves SQLite a page copied and freed, where switching the checks
 // costs preparing every statement of a batch again.
-constexpr int kRowsToSkipChecks = 2000;
+constexpr int kRowsToSkipChecks = 500;
 
 // CHECK constraints go unchecked while one lives, when the engine has made
 // them itself.
