@@ -20,7 +20,11 @@
 //    guard inside it); every statement prepared once and bound with the
 //    pair's codes; the journal triggers kept from firing by the
 //    connection's own switch (SQLITE_DBCONFIG_ENABLE_TRIGGER), which
-//    changes no schema and so expires no statement; a page cache that
+//    changes no schema and so expires no statement; the new codes checked
+//    up front against every column they go to, so that the run goes with
+//    CHECK constraints off and each UPDATE as UPDATE OR ROLLBACK, which
+//    spares SQLite its statement journal (as the engine does under
+//    XACT_ABORT); a page cache that
 //    holds what a pair touches, temporary storage in memory, WAL with
 //    synchronous=FULL and a bounded automatic checkpoint (the settings
 //    measured best, see AjustesAfinado; --afinado tries others). FULL
@@ -823,8 +827,11 @@ struct AjustesAfinado {
   // memory-mapped reads added nothing with it (and 120 MB of memory);
   // checkpointing every 100000 WAL pages (about 400 MB) beat every 1000 or
   // 10000 and matched checkpointing only at the close, which lets the WAL
-  // grow without bound; temporary storage in memory beat files; and
-  // UPDATE OR ROLLBACK (no statement journal) was slower than UPDATE.
+  // grow without bound; temporary storage in memory beat files. UPDATE OR
+  // ROLLBACK alone still has SQLite keep its statement journal, as the
+  // length checks call length(); with the checks off as well (the codes
+  // checked up front, see correrAfinado) the journal goes, and a recode of
+  // 1000000 lines takes some 15% less.
   int cacheKb = 262144;      // PRAGMA cache_size, in KB
   qint64 mmapBytes = 0;      // PRAGMA mmap_size
   int puntoControl = 100000; // PRAGMA wal_autocheckpoint, in pages; 0: only at the close
@@ -932,7 +939,36 @@ Tiempos correrAfinado(const QString &carpeta, const std::vector<Par> &pares, con
       fallar(QStringLiteral("La demo tiene disparadores fuera de MV_ASIENTOS: el piso afinado no los prevé"));
   }
 
+  // The declared length of every column the recode writes a new code to
+  // (MA_CUENTAS.CODIGO, the referencing columns, TA_CONFIGURACION.VALOR).
+  qint64 largoMinimo = std::numeric_limits<qint64>::max();
+  {
+    Sentencia largo(db,
+                    "SELECT CAST(substr(type, instr(type, '(') + 1) AS INTEGER) FROM pragma_table_info(?1) "
+                    "WHERE name = ?2 COLLATE NOCASE AND instr(type, '(') > 0");
+    std::vector<std::pair<QByteArray, QByteArray>> escritas{{"MA_CUENTAS", "CODIGO"},
+                                                            {"TA_CONFIGURACION", "VALOR"}};
+    for (const app::PasoTabla &p : app::PasosTablas())
+      if (p.condicion != app::CondicionPaso::ConSucursal)
+        escritas.emplace_back(p.tabla.toUtf8(), p.columna.toUtf8());
+    for (const auto &[t, c] : escritas) {
+      const qint64 n = largo.correr({&t, &c});
+      if (n > 0)
+        largoMinimo = std::min(largoMinimo, n);
+    }
+  }
+  // Codes checked here against every length: then SQLite need not check
+  // them, and with no check calling length() and a failure rolling back the
+  // whole pair (OR ROLLBACK), it keeps no copy of the pages an UPDATE
+  // changes to undo that statement alone.
+  bool codigosCaben = true;
+  for (const Par &par : pares)
+    codigosCaben = codigosCaben && par.datos.nvo.toUcs4().size() <= largoMinimo;
+  const QByteArray actualizar = codigosCaben ? "UPDATE OR ROLLBACK " : "UPDATE ";
+
   const Cronometro reloj;
+  if (codigosCaben)
+    exec("PRAGMA ignore_check_constraints=ON");
   exec("PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA temp_store=" +
        QByteArray::number(ajustes.temporal) + "; PRAGMA cache_size=-" + QByteArray::number(ajustes.cacheKb) +
        "; PRAGMA mmap_size=" + QByteArray::number(ajustes.mmapBytes) +
@@ -969,10 +1005,10 @@ Tiempos correrAfinado(const QString &carpeta, const std::vector<Par> &pares, con
         continue;
       const QByteArray t = p.tabla.toUtf8(), c = p.columna.toUtf8();
       columnasRef.emplace_back(
-          std::make_unique<Sentencia>(db, "UPDATE " + t + " SET " + c + " = ?2 WHERE " + c + " = ?1"),
+          std::make_unique<Sentencia>(db, actualizar + t + " SET " + c + " = ?2 WHERE " + c + " = ?1"),
           p.condicion == app::CondicionPaso::NvoNoExiste);
     }
-    Sentencia clave(db, "UPDATE TA_CONFIGURACION SET VALOR = ?2 WHERE CLAVE = ?3 AND VALOR = ?1");
+    Sentencia clave(db, actualizar + "TA_CONFIGURACION SET VALOR = ?2 WHERE CLAVE = ?3 AND VALOR = ?1");
     std::vector<QByteArray> claves;
     for (const QString &k : app::ClavesConfiguracion())
       claves.push_back(k.toUtf8());

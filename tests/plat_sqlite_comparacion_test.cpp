@@ -53,6 +53,14 @@ TEST(SqliteComparacionReglas, TextOrdersAsTheServerDefaultCollation) {
       {"ab", "ab\t", -1},    // a tab is no blank
       {"ab ", "ab\t", -1},   //
       {"\xff", "\xfe", 1},   // malformed bytes still have a place
+      // Past eight bytes that match as they stand, the same rules.
+      {"2.1.01.101.ABC", "2.1.01.101.abd", -1},
+      {"2.1.01.101.abc", "2.1.01.101.ABC   ", 0},
+      {"2.1.01.10", "2.1.01.101", -1},
+      {"2.1.01.1", "2.1.01.1 ", 0},
+      {"abcdefgÑ", "abcdefgñ", 0}, // a letter past ASCII across the eighth byte
+      {"abcdefgÑx", "abcdefgñy", -1},
+      {"abcdefgh\xc3", "abcdefgh\xc3\xb1", 1}, // a cut character sorts after any whole one
   };
   for (const Caso &c : casos) {
     EXPECT_EQ(comparar(c.a, c.b), c.esperado) << c.a << " / " << c.b;

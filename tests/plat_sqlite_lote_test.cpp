@@ -316,6 +316,88 @@ TEST_F(SqliteLote, XactAbortOffReportsTheFailureAndGoesOn) {
             (QStringList{"1.1.01|x", "1.1.02|y"}));
 }
 
+// Under XACT_ABORT a failing statement takes its transaction with it, so on an
+// UPDATE of many rows the engine checks the lengths of the codes it sets
+// itself and SQLite keeps no copy of the pages to undo the statement alone:
+// every other rule still stops the statement and undoes the transaction.
+TEST_F(SqliteLote, XactAbortUpdatesOfManyRowsStillKeepEveryRule) {
+  const QString f = archivo(QStringLiteral("DEMO"));
+  cn->execute(
+      QStringLiteral("CREATE TABLE LINEAS (ID int IDENTITY(1,1) PRIMARY KEY, CUENTA varchar(8) NOT NULL)"));
+  const char *len8 = "CONSTRAINT \"ZVLEN_CUENTA\" CHECK (length(\"CUENTA\") <= 8)";
+  const char *len4 = "CONSTRAINT \"ZVLEN_CUENTA\" CHECK (length(\"CUENTA\") <= 4)";
+  for (const QString &sql : {
+           QStringLiteral("CREATE TABLE PROPIA (ID INTEGER PRIMARY KEY, CUENTA varchar(8) NOT NULL %1 "
+                          "CONSTRAINT CK_PROPIA CHECK (CUENTA <> 'X9'))")
+               .arg(QLatin1String(len8)),
+           QStringLiteral("CREATE TABLE PADRE (ID INTEGER PRIMARY KEY, CUENTA varchar(8) NOT NULL %1, N int, "
+                          "UNIQUE (CUENTA, N))")
+               .arg(QLatin1String(len8)),
+           QStringLiteral(
+               "CREATE TABLE HIJO (CUENTA varchar(4) %1, N int, FOREIGN KEY (CUENTA, N) REFERENCES "
+               "PADRE (CUENTA, N) ON UPDATE CASCADE)")
+               .arg(QLatin1String(len4)),
+           QStringLiteral("CREATE TABLE CONTRG (ID INTEGER PRIMARY KEY, CUENTA varchar(8) NOT NULL %1)")
+               .arg(QLatin1String(len8)),
+           QStringLiteral("CREATE TABLE REGISTRO (CUENTA varchar(4) %1)").arg(QLatin1String(len4)),
+           QStringLiteral("CREATE TRIGGER TR_CONTRG AFTER UPDATE ON CONTRG BEGIN INSERT INTO REGISTRO VALUES "
+                          "(NEW.CUENTA); END"),
+       })
+    ASSERT_EQ(crudoEn(f, sql), QStringList());
+  // More rows than the engine's threshold for making the checks itself.
+  for (const char *t : {"LINEAS", "PROPIA", "CONTRG"})
+    ASSERT_EQ(
+        crudoEn(f, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                  "i < 3000) INSERT INTO %1 (CUENTA) SELECT 'A1' FROM n")
+                       .arg(QLatin1String(t))),
+        QStringList());
+  ASSERT_EQ(
+      crudoEn(f, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                "3000) INSERT INTO PADRE (CUENTA, N) SELECT 'A1', i FROM n")),
+      QStringList());
+  ASSERT_EQ(crudoEn(f, QStringLiteral("INSERT INTO HIJO VALUES ('A1', 1)")), QStringList());
+
+  struct Caso {
+    const char *tabla;
+    const char *valor;
+    int nativo;
+  } casos[] = {
+      {"LINEAS", "'123456789'", 8152}, // longer than the column
+      {"LINEAS", "NULL", 515},         //
+      {"PROPIA", "'X9'", 547},         // a check of the table's own
+      {"PADRE", "'12345'", 8152},      // fits here, not in the key that follows it
+      {"CONTRG", "'12345'", 8152},     // fits here, not where its trigger writes it
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.tabla);
+    SCOPED_TRACE(c.valor);
+    const auto e = falla(QStringLiteral("SET XACT_ABORT ON\r\nBEGIN TRANSACTION\r\n"
+                                        "UPDATE MA_CUENTAS SET Descripcion = 'x' WHERE CODIGO = '1.1.01'\r\n"
+                                        "UPDATE %1 SET CUENTA = %2 WHERE CUENTA = 'A1'\r\n"
+                                        "COMMIT TRANSACTION")
+                             .arg(QLatin1String(c.tabla), QLatin1String(c.valor)));
+    EXPECT_EQ(e.value(0).nativeError, c.nativo);
+    EXPECT_EQ(cn->tranCount(), 0);
+    EXPECT_EQ(filas(QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE CODIGO = '1.1.01'")),
+              QStringList{"Caja"});
+    EXPECT_EQ(
+        crudoEn(f, QStringLiteral("SELECT count(*) FROM %1 WHERE CUENTA = 'A1'").arg(QLatin1String(c.tabla))),
+        QStringList{"3000"});
+  }
+  EXPECT_EQ(crudoEn(f, QStringLiteral("SELECT count(*) FROM REGISTRO")), QStringList{"0"});
+  // A code that fits moves every row.
+  long afectados = 0;
+  cn->execute(
+      QStringLiteral("SET XACT_ABORT ON BEGIN TRAN UPDATE LINEAS SET CUENTA = '12345678' WHERE CUENTA = "
+                     "'A1' UPDATE CONTRG SET CUENTA = 'B2' WHERE CUENTA = 'A1' COMMIT"),
+      &afectados);
+  EXPECT_EQ(afectados, 6000);
+  EXPECT_EQ(crudoEn(f, QStringLiteral("SELECT CUENTA, count(*) FROM LINEAS GROUP BY CUENTA")),
+            QStringList{"12345678|3000"});
+  EXPECT_EQ(crudoEn(f, QStringLiteral("SELECT count(*) FROM REGISTRO WHERE CUENTA = 'B2'")),
+            QStringList{"3000"});
+}
+
 TEST_F(SqliteLote, UnknownObjectsEndTheBatchAndLeaveTheTransactionOpen) {
   for (const char *abort : {"OFF", "ON"}) {
     auto e = falla(QStringLiteral("SET XACT_ABORT %1 BEGIN TRAN "

@@ -97,4 +97,81 @@ TEST(TextoSqlite, TheGuardGoesBeforeTheBodyAndJoinsAnExistingCondition) {
             QString());
 }
 
+TEST(TextoSqlite, AnUpdateThatOnlyGivesColumnsParametersNamesThemAndItsCondition) {
+  struct Caso {
+    const char *sql;
+    QStringList columnas;
+    const char *tabla;
+    const char *condicion;
+  };
+  const Caso casos[] = {
+      {"UPDATE MV_ASIENTOS SET CUENTA = ? WHERE CUENTA = ?", {"CUENTA"}, "MV_ASIENTOS", "WHERE CUENTA = ?"},
+      {"UPDATE OR ROLLBACK main.\"MA_CASH-DETALLE\" SET \"Cuenta-Desde\" = ?, [b] = ?",
+       {"CUENTA-DESDE", "B"},
+       "main.\"MA_CASH-DETALLE\"",
+       ""},
+      // A value that is not a parameter of its own, or anything but UPDATE.
+      {"UPDATE T SET A = ? || 'x' WHERE B = ?", {}, "", ""},
+      {"UPDATE T SET A = B WHERE B = ?", {}, "", ""},
+      {"UPDATE T SET A = ?1 WHERE B = ?", {}, "", ""},
+      {"UPDATE T SET A = ? FROM U WHERE B = ?", {}, "", ""},
+      {"DELETE FROM T WHERE A = ?", {}, "", ""},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.sql);
+    const AsignacionParametros a = columnasAParametros(QString::fromLatin1(c.sql));
+    EXPECT_EQ(a.columnas, c.columnas);
+    if (c.columnas.isEmpty())
+      continue;
+    EXPECT_EQ(a.tabla, QString::fromLatin1(c.tabla));
+    EXPECT_EQ(a.condicion, QString::fromLatin1(c.condicion));
+  }
+}
+
+TEST(TextoSqlite, OnlyAPlainUpdateTakesOrRollback) {
+  const std::pair<const char *, const char *> casos[] = {
+      {"UPDATE T SET A = ?", "UPDATE OR ROLLBACK T SET A = ?"},
+      {"\r\n update\tT SET A = ?", "\r\n update OR ROLLBACK\tT SET A = ?"},
+      {"UPDATE OR IGNORE T SET A = ?", "UPDATE OR IGNORE T SET A = ?"},
+      {"UPDATE ORDERS SET A = ?", "UPDATE OR ROLLBACK ORDERS SET A = ?"},
+      {"UPDATED", "UPDATED"},
+      {"INSERT INTO T VALUES (1)", "INSERT INTO T VALUES (1)"},
+  };
+  for (const auto &[sql, esperado] : casos)
+    EXPECT_EQ(conRetrocesoTotal(QString::fromLatin1(sql)), QString::fromLatin1(esperado)) << sql;
+}
+
+TEST(TextoSqlite, TheEngineOwnChecksAreToldFromAnyOther) {
+  struct Caso {
+    const char *sql;
+    bool propias;
+    QHash<QString, int> largos;
+  };
+  const Caso casos[] = {
+      {"CREATE TABLE T (\"ID\" INTEGER PRIMARY KEY, \"CUENTA\" varchar(15) NOT NULL COLLATE NOCASE "
+       "CONSTRAINT \"ZVLEN_CUENTA\" CHECK (length(\"CUENTA\") <= 15), \"Nota\" char(2) CONSTRAINT "
+       "\"ZVNN_Nota\" "
+       "CHECK (\"Nota\" IS NOT NULL) CONSTRAINT \"ZVLEN_Nota\" CHECK (length(\"Nota\") <= 2))",
+       true,
+       {{"CUENTA", 15}, {"NOTA", 2}}},
+      {"CREATE TABLE T (A int)", true, {}},
+      // A check of the table's own, or one of ours written for another column.
+      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"ZVLEN_A\" CHECK (length(\"A\") <= 4), CHECK (A <> "
+       "'x'))",
+       false,
+       {}},
+      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"CK_A\" CHECK (length(\"A\") <= 4))", false, {}},
+      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"ZVLEN_A\" CHECK (length(\"B\") <= 4))", false, {}},
+      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"ZVLEN_A\" CHECK (length(\"A\") <= 4 OR 1))", false, {}},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.sql);
+    QHash<QString, int> largos;
+    EXPECT_EQ(soloComprobacionesPropias(QString::fromLatin1(c.sql), &largos), c.propias);
+    if (c.propias) {
+      EXPECT_EQ(largos, c.largos);
+    }
+  }
+}
+
 } // namespace

@@ -145,6 +145,30 @@ bool adoptComparisonRules(sqlite3 *h, bool file, int busyMs, QString *why) {
   return false;
 }
 
+// Rows an UPDATE changes from which the engine makes the checks itself: each
+// row saves SQLite a page copied and freed, where switching the checks
+// costs preparing every statement of a batch again.
+constexpr int kRowsToSkipChecks = 500;
+
+// CHECK constraints go unchecked while one lives, when the engine has made
+// them itself.
+class ComprobacionesHechas {
+public:
+  ComprobacionesHechas(sqlite3 *h, bool made) : h_(made ? h : nullptr) {
+    if (h_)
+      ejecutarVarias(h_, "PRAGMA ignore_check_constraints=ON", nullptr);
+  }
+  ~ComprobacionesHechas() {
+    if (h_)
+      ejecutarVarias(h_, "PRAGMA ignore_check_constraints=OFF", nullptr);
+  }
+  ComprobacionesHechas(const ComprobacionesHechas &) = delete;
+  ComprobacionesHechas &operator=(const ComprobacionesHechas &) = delete;
+
+private:
+  sqlite3 *h_;
+};
+
 // Past this many pages in the WAL a commit checkpoints (about 400 MB of 4 KB
 // pages): every 1000 or 10000 pages wrote the journal's pages back again and
 // again during a long run, while this many cost no more than waiting for the
@@ -185,6 +209,7 @@ bool tuneForRuns(sqlite3 *h, ErrorSqlite *e) {
 struct ConexionSqlite::Run {
   struct Prepared {
     sqlite3_stmt *stmt = nullptr;
+    QString sql; // the text prepared, with its literals as parameters when `values` has them
     QStringList values;
   };
   std::vector<Prepared> prepared;
@@ -253,6 +278,8 @@ void ConexionSqlite::closeHandle() {
   if (db_ && !file_.isEmpty())
     sqlite3_wal_checkpoint_v2(h(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   identityCache_.clear();
+  checksCache_.clear();
+  referencedTables_.reset();
   cachedSchema_ = -1;
   db_.reset();
   tranCount_ = 0;
@@ -453,24 +480,31 @@ bool ConexionSqlite::parses(const QString &sql, ErrorSqlite *e) {
   return preparar(checker_.get(), sql, e, false) != nullptr;
 }
 
+// What is known of tables is kept while the schema stays as it was.
+void ConexionSqlite::forgetOnSchemaChange() {
+  if (!schemaStmt_)
+    schemaStmt_ = preparar(h(), QStringLiteral("PRAGMA schema_version"), nullptr);
+  qint64 version = -1;
+  if (schemaStmt_ && sqlite3_step(schemaStmt_.get()) == SQLITE_ROW)
+    version = sqlite3_column_int64(schemaStmt_.get(), 0);
+  if (schemaStmt_)
+    sqlite3_reset(schemaStmt_.get());
+  if (version != cachedSchema_ || version < 0) {
+    identityCache_.clear();
+    checksCache_.clear();
+    referencedTables_.reset();
+    cachedSchema_ = version;
+  }
+}
+
 // " (col, ...)" naming every column but the identity one, so that an INSERT
 // without a column list fills the others as the server does; "" when the
 // table has no identity column.
 const ConexionSqlite::Identidad &ConexionSqlite::identidad(const QString &table) {
-  // Cached per table while the schema stays as it was.
   static const Identidad none;
-  if (!schemaStmt_)
-    schemaStmt_ = preparar(h(), QStringLiteral("PRAGMA schema_version"), nullptr);
-  if (!schemaStmt_)
+  forgetOnSchemaChange();
+  if (cachedSchema_ < 0)
     return none;
-  qint64 version = -1;
-  if (sqlite3_step(schemaStmt_.get()) == SQLITE_ROW)
-    version = sqlite3_column_int64(schemaStmt_.get(), 0);
-  sqlite3_reset(schemaStmt_.get());
-  if (version != cachedSchema_) {
-    identityCache_.clear();
-    cachedSchema_ = version;
-  }
   const QString key = table.toUpper();
   const auto hit = identityCache_.constFind(key);
   if (hit != identityCache_.constEnd())
@@ -501,6 +535,87 @@ const ConexionSqlite::Identidad &ConexionSqlite::identidad(const QString &table)
 QString ConexionSqlite::identityColumnList(const QString &table) { return identidad(table).otherColumns; }
 
 QString ConexionSqlite::identityColumn(const QString &table) { return identidad(table).column; }
+
+const ConexionSqlite::Comprobaciones &ConexionSqlite::comprobaciones(const QString &table) {
+  static const Comprobaciones none;
+  forgetOnSchemaChange();
+  if (cachedSchema_ < 0)
+    return none;
+  const QString key = table.toUpper();
+  const auto hit = checksCache_.constFind(key);
+  if (hit != checksCache_.constEnd())
+    return hit.value();
+  Comprobaciones c;
+  const QString create = sqlDeTabla(h(), table);
+  if (!create.isEmpty() && soloComprobacionesPropias(create, &c.lengths)) {
+    // A generated column or another table's key that follows this one
+    // (ON UPDATE CASCADE) would change rows whose checks were not made here.
+    if (!referencedTables_) {
+      referencedTables_.emplace();
+      for (const QStringList &f :
+           filas(h(), QStringLiteral("SELECT DISTINCT f.\"table\" FROM sqlite_master m, "
+                                     "pragma_foreign_key_list(m.name) f WHERE m.type = 'table'")))
+        referencedTables_->insert(f[0].toUpper());
+    }
+    const auto r =
+        filas(h(),
+              QStringLiteral("SELECT (SELECT count(*) FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3)), "
+                             "EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
+                             "tbl_name = ?1 COLLATE NOCASE)"),
+              {table});
+    c.onlyOwn = !r.isEmpty() && r[0][0] == QLatin1String("0") && !referencedTables_->contains(key);
+    const auto top = filas(h(), QStringLiteral("SELECT ifnull(max(rowid), 0) FROM ") + nombreCitado(table));
+    bool known = false;
+    const qint64 rows = top.isEmpty() ? 0 : top[0][0].toLongLong(&known);
+    c.rows = known ? rows : -1;
+    c.triggers = r.isEmpty() || r[0][1] != QLatin1String("0");
+    // A length counts characters only while the value stays text.
+    for (auto it = c.lengths.cbegin(); c.onlyOwn && it != c.lengths.cend(); ++it) {
+      const char *decl = nullptr;
+      const QByteArray col = it.key().toUtf8();
+      if (sqlite3_table_column_metadata(h(), nullptr, table.toUtf8().constData(), col.constData(), &decl,
+                                        nullptr, nullptr, nullptr, nullptr) != SQLITE_OK ||
+          !decl)
+        c.onlyOwn = false;
+      else {
+        const QByteArray d = QByteArray(decl).toUpper();
+        c.onlyOwn = !d.contains("INT") && (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT"));
+      }
+    }
+  }
+  return checksCache_.insert(key, c).value();
+}
+
+// Whether an UPDATE only gives columns literals that meet the table's
+// checks, which are all the engine's own, with no trigger to run: then
+// SQLite need not check them again, and without a check that calls a
+// function (length) nor a constraint that stops the statement alone, SQLite
+// keeps no copy of every page the statement changes to undo it by.
+bool ConexionSqlite::checksMadeHere(const QString &table, const QString &sql, const QStringList &values) {
+  const Comprobaciones &c = comprobaciones(table);
+  // Switching the checks off and on expires every prepared statement, which
+  // then is prepared again: worth it only for many rows. A table that had
+  // few when first seen is not asked.
+  if (!c.onlyOwn || (c.triggers && !triggersSilenced_) || (c.rows >= 0 && c.rows <= kRowsToSkipChecks))
+    return false;
+  const AsignacionParametros a = columnasAParametros(sql);
+  const qsizetype n = a.columnas.size();
+  if (n == 0 || n > values.size())
+    return false;
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto length = c.lengths.constFind(a.columnas[i]);
+    if (length == c.lengths.constEnd())
+      continue;
+    // SQLite's length() counts characters up to the first NUL.
+    const QString &v = values[i];
+    if (v.contains(QChar(0)) || v.toUcs4().size() > length.value())
+      return false;
+  }
+  const auto beyond = rowsKept(QStringLiteral("SELECT 1 FROM ") + a.tabla + QLatin1Char(' ') + a.condicion +
+                                   QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(kRowsToSkipChecks),
+                               values.mid(n));
+  return !beyond.isEmpty();
+}
 
 QString ConexionSqlite::pieceText(const Statement &st, const SqlPiece &p) {
   // A trigger made in a database file can be switched off from its start
@@ -636,11 +751,13 @@ sqlite3_stmt *ConexionSqlite::prepared(const Statement &st, const SqlPiece &p, E
   if (shaped && parametrizar(text, &shape, &values)) {
     r.stmt = kept(shape, nullptr);
     if (r.stmt) {
+      r.sql = shape;
       r.values = values;
       return r.stmt;
     }
   }
   r.stmt = kept(text, e);
+  r.sql = text;
   return r.stmt;
 }
 
@@ -695,7 +812,21 @@ ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlP
   sqlite3_stmt *s = prepared(st, p, &e);
   if (!s)
     return fail(st, e);
-  enlazarTextos(s, run_->prepared[std::size_t(p.id)].values);
+  Run::Prepared &r = run_->prepared[std::size_t(p.id)];
+  // Known only now, as the batch was prepared before it ran.
+  if (st.kind == Kind::Update && failureEndsTransaction()) {
+    const QString whole = conRetrocesoTotal(r.sql);
+    sqlite3_stmt *w = whole == r.sql ? nullptr : kept(whole, nullptr);
+    if (w) {
+      r.stmt = s = w;
+      r.sql = whole;
+    }
+  }
+  enlazarTextos(s, r.values);
+  // Only while this statement runs: switching expires every prepared statement.
+  const ComprobacionesHechas checked(h(), st.kind == Kind::Update && failureEndsTransaction() &&
+                                              !r.values.isEmpty() &&
+                                              checksMadeHere(st.table, r.sql, r.values));
   if (p.usesTranCount)
     sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, "$zv_trancount"), tranCount_);
   const bool wantRows = collect && run_ && !run_->result;

@@ -15,7 +15,9 @@
 #include "platform/sqlite/TsqlTraductor.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -95,6 +97,23 @@ private:
   };
   QHash<QString, Identidad> identityCache_;
   const Identidad &identidad(const QString &table);
+  // What SQLite checks on a table's rows besides its keys and NOT NULLs.
+  struct Comprobaciones {
+    bool onlyOwn = false;        // only the engine's length and NOT NULL checks, no generated
+                                 // column, no foreign key of another table that follows this one
+    bool triggers = false;       // the table has triggers
+    qint64 rows = -1;            // its highest rowid when first seen, -1 when unknown
+    QHash<QString, int> lengths; // declared length by column in upper case
+  };
+  QHash<QString, Comprobaciones> checksCache_;
+  // Tables another table's foreign key names, in upper case; read once per schema.
+  std::optional<QSet<QString>> referencedTables_;
+  const Comprobaciones &comprobaciones(const QString &table);
+  void forgetOnSchemaChange();
+  bool checksMadeHere(const QString &table, const QString &sql, const QStringList &values);
+  // Under XACT_ABORT inside a transaction a statement that fails takes the
+  // whole transaction with it: none needs undoing alone.
+  bool failureEndsTransaction() const { return xactAbort_ && tranCount_ > 0; }
   QString identityColumn(const QString &table);
 
   void requireOpen() const;

@@ -1,6 +1,8 @@
 #include "platform/sqlite/Intercalacion.h"
 
 #include <QChar>
+#include <cstdint>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace zv::sqlite {
@@ -105,6 +107,18 @@ int compareText(const char *a, int aSize, const char *b, int bSize) {
   const Byte *q = reinterpret_cast<const Byte *>(b);
   const Byte *pEnd = p + withoutTrailingBlanks(a, aSize);
   const Byte *qEnd = q + withoutTrailingBlanks(b, bSize);
+  // Codes share long prefixes: eight ASCII bytes that match as they stand
+  // need no folding, and stopping at a non-ASCII byte keeps p and q on the
+  // start of a character.
+  while (pEnd - p >= 8 && qEnd - q >= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, p, 8);
+    std::memcpy(&y, q, 8);
+    if (x != y || (x & 0x8080808080808080ull) != 0)
+      break;
+    p += 8;
+    q += 8;
+  }
   while (p < pEnd && q < qEnd) {
     // Every index comparison comes here: ASCII goes without decoding.
     if ((*p | *q) < 0x80) {

@@ -193,6 +193,115 @@ bool literalesSoloEnCondiciones(const QString &sql) {
   return true;
 }
 
+namespace {
+
+// An identifier as SQLite reads it: quotes taken off, in upper case.
+QString identificador(const QString &sql, const PiezaSqlite &p) {
+  if (p.tipo == PiezaSqlite::Palabra)
+    return sql.mid(p.pos, p.end - p.pos).toUpper();
+  if (p.tipo != PiezaSqlite::Nombre || p.end - p.pos < 2)
+    return {};
+  const QChar q = sql[p.pos];
+  QString n = sql.mid(p.pos + 1, p.end - p.pos - 2);
+  if (q != QLatin1Char('['))
+    n.replace(QString(2, q), QString(q));
+  return n.toUpper();
+}
+
+bool esSimbolo(const QString &sql, const PiezaSqlite &p, char c) {
+  return p.tipo == PiezaSqlite::Simbolo && sql[p.pos] == QLatin1Char(c);
+}
+
+} // namespace
+
+AsignacionParametros columnasAParametros(const QString &sql) {
+  const std::vector<PiezaSqlite> t = piezasSqlite(sql);
+  if (t.size() < 6 || !isWord(sql, t[0], "UPDATE"))
+    return {};
+  std::size_t i = isWord(sql, t[1], "OR") ? 3 : 1;
+  // The table, maybe after its schema.
+  const std::size_t tabla = i++;
+  if (i + 1 < t.size() && esSimbolo(sql, t[i], '.'))
+    i += 2;
+  if (i >= t.size() || !isWord(sql, t[i], "SET"))
+    return {};
+  AsignacionParametros a;
+  a.tabla = sql.mid(t[tabla].pos, t[i - 1].end - t[tabla].pos);
+  for (++i; i + 2 < t.size(); i += 4) {
+    const QString c = identificador(sql, t[i]);
+    if (c.isEmpty() || !esSimbolo(sql, t[i + 1], '=') || t[i + 2].tipo != PiezaSqlite::Parametro ||
+        t[i + 2].end - t[i + 2].pos != 1)
+      return {};
+    a.columnas << c;
+    if (i + 3 >= t.size() || isWord(sql, t[i + 3], "WHERE")) {
+      if (i + 3 < t.size())
+        a.condicion = sql.mid(t[i + 3].pos);
+      return a;
+    }
+    if (!esSimbolo(sql, t[i + 3], ','))
+      return {};
+  }
+  return {};
+}
+
+QString conRetrocesoTotal(const QString &sql) {
+  // Every UPDATE of a batch comes here: the start of the text is enough.
+  int i = 0;
+  while (i < sql.size() && sql[i].isSpace())
+    ++i;
+  const int fin = i + 6;
+  if (fin >= sql.size() ||
+      QStringView(sql).mid(i, 6).compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) != 0 ||
+      !sql[fin].isSpace())
+    return sql;
+  int j = fin;
+  while (j < sql.size() && sql[j].isSpace())
+    ++j;
+  if (j + 2 < sql.size() &&
+      QStringView(sql).mid(j, 2).compare(QLatin1String("OR"), Qt::CaseInsensitive) == 0 &&
+      !wordPart(sql[j + 2]))
+    return sql;
+  QString out = sql;
+  out.insert(fin, QStringLiteral(" OR ROLLBACK"));
+  return out;
+}
+
+bool soloComprobacionesPropias(const QString &createTable, QHash<QString, int> *largos) {
+  const QString &sql = createTable;
+  const std::vector<PiezaSqlite> t = piezasSqlite(sql);
+  largos->clear();
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!isWord(sql, t[i], "CHECK"))
+      continue;
+    // CONSTRAINT "ZVLEN_C" CHECK (length("C") <= n) or
+    // CONSTRAINT "ZVNN_C" CHECK ("C" IS NOT NULL), and nothing else.
+    if (i < 2 || !isWord(sql, t[i - 2], "CONSTRAINT"))
+      return false;
+    const QString nombre = identificador(sql, t[i - 1]);
+    auto es = [&](std::size_t k, const char *w) { return k < t.size() && isWord(sql, t[k], w); };
+    auto simbolo = [&](std::size_t k, char c) { return k < t.size() && esSimbolo(sql, t[k], c); };
+    auto columna = [&](std::size_t k) { return k < t.size() ? identificador(sql, t[k]) : QString(); };
+    if (nombre.startsWith(QLatin1String("ZVLEN_")) && simbolo(i + 1, '(') && es(i + 2, "LENGTH") &&
+        simbolo(i + 3, '(') && columna(i + 4) == nombre.mid(6) && simbolo(i + 5, ')') &&
+        simbolo(i + 6, '<') && simbolo(i + 7, '=') && i + 8 < t.size() &&
+        t[i + 8].tipo == PiezaSqlite::Numero && simbolo(i + 9, ')')) {
+      bool ok = false;
+      const int n = sql.mid(t[i + 8].pos, t[i + 8].end - t[i + 8].pos).toInt(&ok);
+      if (!ok)
+        return false;
+      largos->insert(nombre.mid(6), n);
+      i += 9;
+    } else if (nombre.startsWith(QLatin1String("ZVNN_")) && simbolo(i + 1, '(') &&
+               columna(i + 2) == nombre.mid(5) && es(i + 3, "IS") && es(i + 4, "NOT") && es(i + 5, "NULL") &&
+               simbolo(i + 6, ')')) {
+      i += 6;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool tieneGuarda(const QString &createTrigger) {
   return createTrigger.contains(QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + kTablaDisparadoresApagados +
                                 QStringLiteral(" WHERE name = "));

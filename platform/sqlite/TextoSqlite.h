@@ -3,6 +3,7 @@
 // data-changing statement lifted into parameters, so that statements that
 // differ only in them share one prepared statement, and the condition that
 // keeps a trigger from firing while it is switched off.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -27,6 +28,26 @@ bool parametrizar(const QString &sql, QString *texto, QStringList *valores);
 // that none can name a column of its result and the query may take them as
 // parameters like a data-changing statement.
 bool literalesSoloEnCondiciones(const QString &sql);
+
+// An UPDATE whose SET clause only gives columns parameters
+// ("UPDATE t SET a = ?, b = ? WHERE ..."): its columns in order (the
+// statement's first parameters are their values), its table as written and
+// the rest of its text from WHERE on. No columns for any other text.
+struct AsignacionParametros {
+  QStringList columnas;
+  QString tabla;
+  QString condicion;
+};
+AsignacionParametros columnasAParametros(const QString &sql);
+
+// "UPDATE t ..." as "UPDATE OR ROLLBACK t ...": a constraint it breaks ends
+// the whole transaction. Other texts as they are.
+QString conRetrocesoTotal(const QString &sql);
+
+// Whether every CHECK of a CREATE TABLE text is one the engine writes for a
+// column's declared length (ZVLEN_) or its NOT NULL (ZVNN_); `largos` gets
+// the lengths by column name in upper case.
+bool soloComprobacionesPropias(const QString &createTable, QHash<QString, int> *largos);
 
 // The table that records which triggers are switched off.
 extern const QString kTablaDisparadoresApagados;
