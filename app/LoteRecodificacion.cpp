@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace zv::app {
 
@@ -206,7 +207,20 @@ struct Conteo {
 
 // The statements of the pair and, when asked, the INSERT, UPDATE and DELETE
 // among them that run, in order.
-QStringList armarPar(const ParRecodificacion &par, QVector<Conteo> *conteos) {
+// The statements as they are built; without `textos` nothing is written, so
+// that the count of the batch's statements costs no text (a statement is a
+// lazy concatenation until it is kept).
+struct Sentencias {
+  bool textos = true;
+  QStringList lista;
+  template <typename T> Sentencias &operator<<(T &&texto) {
+    if (textos)
+      lista << QString(std::forward<T>(texto));
+    return *this;
+  }
+};
+
+QStringList armarPar(const ParRecodificacion &par, QVector<Conteo> *conteos, bool textos = true) {
   auto cuenta = [conteos](const QString &tabla, const QString &columna, const char *sentencia,
                           bool opcional = false) {
     if (conteos)
@@ -217,7 +231,7 @@ QStringList armarPar(const ParRecodificacion &par, QVector<Conteo> *conteos) {
   const QString suc = ado::escapeApostrophes(par.suc);
   const bool conSucursal = !par.suc.isEmpty();
 
-  QStringList s;
+  Sentencias s{textos, {}};
   // A failing statement must abort the whole pair, not just itself.
   s << "SET XACT_ABORT ON ";
   // The trigger switch goes inside the transaction: a run cut off anywhere
@@ -272,7 +286,7 @@ QStringList armarPar(const ParRecodificacion &par, QVector<Conteo> *conteos) {
   cuenta("MA_CUENTAS", "CODIGO", "DELETE");
   s << " alter table mv_asientos enable trigger all ";
   s << " COMMIT TRANSACTION";
-  return s;
+  return s.lista;
 }
 
 } // namespace
@@ -282,7 +296,7 @@ QStringList SentenciasPar(const ParRecodificacion &par) { return armarPar(par, n
 std::optional<QVector<FilasMovidas>> FilasPorDestino(const ParRecodificacion &par,
                                                      const QVector<qint64> &conteos) {
   QVector<Conteo> sentencias;
-  armarPar(par, &sentencias);
+  armarPar(par, &sentencias, false);
   qsizetype opcionales = 0;
   for (const Conteo &c : sentencias)
     opcionales += c.opcional ? 1 : 0;
