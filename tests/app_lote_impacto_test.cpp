@@ -28,23 +28,22 @@ QStringList conteos(const QString &err) {
   return l;
 }
 
-class LoteImpacto : public test::ProgramaLote {};
+class LoteImpacto : public test::ProgramaLote {
+protected:
+  QStringList volcadoDeLaDemo() {
+    auto cn = demo.abrir();
+    return volcado(*cn);
+  }
+};
 
 TEST_F(LoteImpacto, SimularCuentaLoQueLaCorridaRealMueve) {
   const QString pares = archivo("pares.txt", "1.1.01.005;1.1.01.905\r\n1.1.01.006;1.1.01.007\r\n");
-  QStringList antes;
-  {
-    auto cn = demo.abrir();
-    antes = volcado(*cn);
-  }
+  const QStringList antes = volcadoDeLaDemo();
   const Salida sim = correr({"--lote", pares, "--simular", "--fusionar", kConexion});
   ASSERT_EQ(sim.estado, 0) << sim.err.toStdString();
   EXPECT_TRUE(sim.err.contains("Simulación: cada par se ejecutó y se deshizo; la base de datos no cambió.\n"))
       << sim.err.toStdString();
-  {
-    auto cn = demo.abrir();
-    EXPECT_EQ(volcado(*cn), antes);
-  }
+  EXPECT_EQ(volcadoDeLaDemo(), antes);
   const QStringList simulados = conteos(sim.err);
   ASSERT_TRUE(simulados.contains("Par 1.1.01.005 → 1.1.01.905:")) << sim.err.toStdString();
   ASSERT_TRUE(simulados.contains("Par 1.1.01.006 → 1.1.01.007 (fusión):")) << sim.err.toStdString();
@@ -73,18 +72,11 @@ TEST_F(LoteImpacto, ReferenciasFueraDetienenLaCorridaReal) {
   // 1.1.03.101 is also a code of the demo's client table, which the recode
   // does not change.
   const QString pares = archivo("pares.txt", "1.1.03.101;1.1.03.901\r\n");
-  QStringList antes;
-  {
-    auto cn = demo.abrir();
-    antes = volcado(*cn);
-  }
+  const QStringList antes = volcadoDeLaDemo();
   const Salida s = correr({"--lote", pares, "--referencias", kConexion});
   EXPECT_EQ(s.estado, 1) << s.err.toStdString();
   EXPECT_TRUE(s.err.contains("VT_CLIENTES.CODIGO: 1 filas")) << s.err.toStdString();
-  {
-    auto cn = demo.abrir();
-    EXPECT_EQ(volcado(*cn), antes);
-  }
+  EXPECT_EQ(volcadoDeLaDemo(), antes);
   // With a simulation they are only listed.
   const Salida sim = correr({"--lote", pares, "--referencias", "--simular", kConexion});
   EXPECT_EQ(sim.estado, 0) << sim.err.toStdString();
@@ -100,11 +92,7 @@ TEST_F(LoteImpacto, ReferenciasFueraDetienenLaCorridaReal) {
 // nested in the simulation's: it is counted as typed and undone too.
 TEST_F(LoteImpacto, UnIntercambioSeSimulaSinDejarRastro) {
   const QString pares = archivo("pares.txt", "1.1.01.005;1.1.01.006\r\n1.1.01.006;1.1.01.005\r\n");
-  QStringList antes;
-  {
-    auto cn = demo.abrir();
-    antes = volcado(*cn);
-  }
+  const QStringList antes = volcadoDeLaDemo();
   const Salida s = correr({"--lote", pares, "--simular", "--renumerar", kConexion});
   ASSERT_EQ(s.estado, 0) << s.err.toStdString();
   const QStringList l = conteos(s.err);
