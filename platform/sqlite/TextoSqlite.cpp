@@ -37,6 +37,27 @@ bool isWord(const QString &sql, const PiezaSqlite &p, const char *word) {
          QStringView(sql).mid(p.pos, p.end - p.pos).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
+bool esSimbolo(const QString &sql, const PiezaSqlite &p, char c) {
+  return p.tipo == PiezaSqlite::Simbolo && sql[p.pos] == QLatin1Char(c);
+}
+
+// A name as SQLite reads it: its quotes or brackets taken off.
+QString nombreDe(const QString &sql, const PiezaSqlite &p) {
+  if (p.tipo == PiezaSqlite::Palabra)
+    return sql.mid(p.pos, p.end - p.pos);
+  if (p.tipo != PiezaSqlite::Nombre || p.end - p.pos < 2)
+    return {};
+  const QChar open = sql[p.pos];
+  const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+  QString name = sql.mid(p.pos + 1, p.end - p.pos - 2);
+  if (open != QLatin1Char('['))
+    name.replace(QString(2, close), QString(close));
+  return name;
+}
+
+// A name as SQLite compares it: unquoted, in upper case.
+QString identificador(const QString &sql, const PiezaSqlite &p) { return nombreDe(sql, p).toUpper(); }
+
 QString guardFor(const QString &nombre) {
   QString n = nombre;
   n.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -163,22 +184,11 @@ QString disparadorCreado(const QString &sql) {
   if (word("IF") && !(word("NOT") && word("EXISTS")))
     return {};
   // schema.name names the trigger by its last part.
-  if (i + 2 < pieces.size() && pieces[i + 1].tipo == PiezaSqlite::Simbolo &&
-      sql[pieces[i + 1].pos] == QLatin1Char('.'))
+  if (i + 2 < pieces.size() && esSimbolo(sql, pieces[i + 1], '.'))
     i += 2;
   if (i >= pieces.size())
     return {};
-  const PiezaSqlite &n = pieces[i];
-  if (n.tipo == PiezaSqlite::Palabra)
-    return sql.mid(n.pos, n.end - n.pos);
-  if (n.tipo != PiezaSqlite::Nombre || n.end - n.pos < 2)
-    return {};
-  const QChar open = sql[n.pos];
-  const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
-  QString name = sql.mid(n.pos + 1, n.end - n.pos - 2);
-  if (open != QLatin1Char('['))
-    name.replace(QString(2, close), QString(close));
-  return name;
+  return nombreDe(sql, pieces[i]);
 }
 
 bool literalesSoloEnCondiciones(const QString &sql) {
@@ -192,27 +202,6 @@ bool literalesSoloEnCondiciones(const QString &sql) {
   }
   return true;
 }
-
-namespace {
-
-// An identifier as SQLite reads it: quotes taken off, in upper case.
-QString identificador(const QString &sql, const PiezaSqlite &p) {
-  if (p.tipo == PiezaSqlite::Palabra)
-    return sql.mid(p.pos, p.end - p.pos).toUpper();
-  if (p.tipo != PiezaSqlite::Nombre || p.end - p.pos < 2)
-    return {};
-  const QChar q = sql[p.pos];
-  QString n = sql.mid(p.pos + 1, p.end - p.pos - 2);
-  if (q != QLatin1Char('['))
-    n.replace(QString(2, q), QString(q));
-  return n.toUpper();
-}
-
-bool esSimbolo(const QString &sql, const PiezaSqlite &p, char c) {
-  return p.tipo == PiezaSqlite::Simbolo && sql[p.pos] == QLatin1Char(c);
-}
-
-} // namespace
 
 AsignacionParametros columnasAParametros(const QString &sql) {
   const std::vector<PiezaSqlite> t = piezasSqlite(sql);
