@@ -26,13 +26,6 @@ QString noRecodificado(const ParNoRecodificado &p) {
   return QStringLiteral("Fila %1, %2 → %3: %4").arg(p.fila).arg(p.act, p.nvo, p.motivo);
 }
 
-QString html(QString t) {
-  t.replace(u'&', QStringLiteral("&amp;"));
-  t.replace(u'<', QStringLiteral("&lt;"));
-  t.replace(u'>', QStringLiteral("&gt;"));
-  return t;
-}
-
 } // namespace
 
 QStringList LineasFilasMovidas(const ResumenRecodificacion &r) {
@@ -74,9 +67,9 @@ QStringList HtmlFilasMovidas(const ResumenRecodificacion &r, const QString &arch
   l << QStringLiteral("<br>");
   l << QStringLiteral("<H2%1>Filas cambiadas por par</H2>").arg(centro);
   for (const ParRecodificado &p : r.recodificados) {
-    l << QStringLiteral("<H3%1>%2</H3>").arg(centro, html(cabeceraPar(p)));
+    l << QStringLiteral("<H3%1>%2</H3>").arg(centro, cabeceraPar(p).toHtmlEscaped());
     if (!p.filas) {
-      l << QStringLiteral("<P%1>%2</P>").arg(centro, html(sinConteo()));
+      l << QStringLiteral("<P%1>%2</P>").arg(centro, sinConteo().toHtmlEscaped());
       continue;
     }
     l << QStringLiteral("<TABLE Border=1%1>").arg(centro);
@@ -84,7 +77,8 @@ QStringList HtmlFilasMovidas(const ResumenRecodificacion &r, const QString &arch
     for (const FilasMovidas &f : *p.filas)
       if (f.filas > 0)
         l << QStringLiteral("<TR><TD>%1<TD>%2<TD>%3<TD ALIGN = RIGHT>%4")
-                 .arg(html(f.destino.tabla), html(f.destino.columna), f.destino.sentencia, cantidad(f.filas));
+                 .arg(f.destino.tabla.toHtmlEscaped(), f.destino.columna.toHtmlEscaped(), f.destino.sentencia,
+                      cantidad(f.filas));
     l << QStringLiteral("<TR><TD COLSPAN=3>Total<TD ALIGN = RIGHT>%1").arg(cantidad(TotalFilas(*p.filas)));
     l << QStringLiteral("</TABLE>");
   }
@@ -95,13 +89,13 @@ QStringList HtmlFilasMovidas(const ResumenRecodificacion &r, const QString &arch
     for (const ParNoRecodificado &p : r.noRecodificados)
       l << QStringLiteral("<TR><TD>%1<TD>%2<TD>%3<TD>%4")
                .arg(p.fila)
-               .arg(html(p.act), html(p.nvo), html(p.motivo));
+               .arg(p.act.toHtmlEscaped(), p.nvo.toHtmlEscaped(), p.motivo.toHtmlEscaped());
     l << QStringLiteral("</TABLE>");
   }
   if (!archivoDeshacer.isEmpty())
     l << QStringLiteral("<P%1>Para deshacer los cambios de código (no las fusiones), cargue el archivo %2 y "
                         "grabe.</P>")
-             .arg(centro, html(archivoDeshacer));
+             .arg(centro, archivoDeshacer.toHtmlEscaped());
   return l;
 }
 

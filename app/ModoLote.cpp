@@ -171,7 +171,7 @@ int ModoLote(int argc, char **argv, const OpcionesLote &op) {
     // Nobody is there to decide: columns outside the recode that hold a
     // current code stop the run, and so does a search that did not end.
     if (texto == Lib_ClsRecodificacion::PreguntaBusquedaCancelada() ||
-        empieza(texto, Lib_ClsRecodificacion::PreguntaReferencias(QString()).section(QLatin1Char(':'), 0, 0)))
+        empieza(texto, Lib_ClsRecodificacion::EncabezadoReferencias() + QLatin1Char(':')))
       return vb::No;
     if (texto == Lib_ClsRecodificacion::PreguntaTestigo())
       return op.testigo.isEmpty() ? vb::No : vb::Yes;

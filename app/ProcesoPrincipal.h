@@ -147,10 +147,13 @@ public:
         .arg(pares)
         .arg(filas);
   }
-  static QString PreguntaReferencias(const QString &lista) {
+  // How both the question before a run and the report's answer begin.
+  static QString EncabezadoReferencias() {
     return QStringLiteral("Estas columnas, que la recodificación no cambia, contienen alguno de los códigos "
-                          "actuales de la hoja:\r\n%1\r\n¿Desea grabar igualmente?")
-        .arg(lista);
+                          "actuales de la hoja");
+  }
+  static QString PreguntaReferencias(const QString &lista) {
+    return EncabezadoReferencias() + QStringLiteral(":\r\n%1\r\n¿Desea grabar igualmente?").arg(lista);
   }
   static QString PreguntaBusquedaCancelada() {
     return QStringLiteral("Se canceló la búsqueda de los códigos actuales en las columnas que la "
@@ -172,9 +175,7 @@ public:
         "hoja.");
   }
   static QString ConReferencias(const QString &lista) {
-    return QStringLiteral("Estas columnas, que la recodificación no cambia, contienen alguno de los códigos "
-                          "actuales de la hoja (no se cambiarán):\r\n%1")
-        .arg(lista);
+    return EncabezadoReferencias() + QStringLiteral(" (no se cambiarán):\r\n%1").arg(lista);
   }
   static QString BusquedaIncompleta(int leidas, int total) {
     return QStringLiteral("Búsqueda cancelada: se leyeron %1 de %2 columnas.").arg(leidas).arg(total);
