@@ -9,6 +9,7 @@
 #include "support/DemoTemporal.h"
 #include "support/FakeSistema.h"
 #include "support/HojaDobles.h"
+#include "support/PedidoTestigo.h"
 #include "support/ScriptedUi.h"
 #include "support/VentanaDemo.h"
 
@@ -79,15 +80,7 @@ bool triggersActivos(ado::Connection &cn, const QString &cuenta) {
   return std::abs(despues - antes - 7) < 0.001;
 }
 
-// The save dialog the closing Yes opens.
-FileDialogRequest pedidoTestigo() {
-  FileDialogRequest pedido;
-  pedido.filter = Lib_ClsRecodificacion::FiltroTestigo();
-  pedido.defaultExtension = ".htm";
-  pedido.flag = true;
-  pedido.save = true;
-  return pedido;
-}
+using test::pedidoTestigo;
 
 struct CartelPrueba : startup::Cartel {
   int cierres = 0;

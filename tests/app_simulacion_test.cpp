@@ -4,6 +4,7 @@
 // the database as it was; the real run's witness report lists those counts
 // after the sheet's table and names the undo file written beside it.
 #include "app/LoteRecodificacion.h"
+#include "support/PedidoTestigo.h"
 #include "support/VentanaDemo.h"
 #include "support/Volcado.h"
 
@@ -135,16 +136,11 @@ TEST_F(Simulacion, CuentaLoQueLaCorridaRealMueveYNoCambiaNada) {
   frm->ChkSimular->setChecked(false);
   QTemporaryDir dir;
   const QString testigo = dir.filePath("testigo.htm");
-  FileDialogRequest pedido;
-  pedido.filter = Lib_ClsRecodificacion::FiltroTestigo();
-  pedido.defaultExtension = ".htm";
-  pedido.flag = true;
-  pedido.save = true;
   ui.expectMsg(Lib_ClsRecodificacion::PreguntaReferencias(referenciasDemo()),
                vb::YesNo + vb::Question + vb::DefaultButton2, "Aviso al operador", vb::Yes);
   ui.expectMsg(Lib_ClsRecodificacion::PreguntaTestigo(), vb::YesNo + vb::Question, "Aviso al operador",
                vb::Yes);
-  ui.expectFile(pedido, {false, testigo});
+  ui.expectFile(test::pedidoTestigo(), {false, testigo});
   ui.expectOpenDocument(testigo);
   grabar();
   ui.verify();
