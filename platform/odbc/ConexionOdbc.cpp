@@ -12,6 +12,7 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace zv::odbc {
@@ -553,7 +554,6 @@ std::unique_ptr<ado::ResultSet> ConexionOdbc::execute(const QString &text, long 
   const bool wantRows = options == -1 || !(options & adExecuteNoRecords);
   std::unique_ptr<ado::ResultSet> first;
   bool failed = false;
-  long affected = -1;
   int consecutiveErrors = 0;
   QString sql = text;
   SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
@@ -569,8 +569,7 @@ std::unique_ptr<ado::ResultSet> ConexionOdbc::execute(const QString &text, long 
       if (++consecutiveErrors > kMaxConsecutiveErrors)
         break;
     } else if (rc == SQL_NO_DATA) {
-      affected = std::max(affected, 0L); // a searched change that met no row
-      rowCounts_.push_back(0);
+      rowCounts_.push_back(0); // a searched change that met no row
     } else if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
       consecutiveErrors = 0;
       SQLSMALLINT columns = 0;
@@ -585,10 +584,8 @@ std::unique_ptr<ado::ResultSet> ConexionOdbc::execute(const QString &text, long 
         }
       } else {
         SQLLEN rows = -1;
-        if (SQL_SUCCEEDED(SQLRowCount(st.h, &rows)) && rows >= 0) {
-          affected = std::max(affected, 0L) + long(rows);
+        if (SQL_SUCCEEDED(SQLRowCount(st.h, &rows)) && rows >= 0)
           rowCounts_.push_back(qint64(rows));
-        }
       }
     } else {
       failed = true;
@@ -598,8 +595,9 @@ std::unique_ptr<ado::ResultSet> ConexionOdbc::execute(const QString &text, long 
     }
     rc = SQLMoreResults(st.h);
   }
-  if (recordsAffected)
-    *recordsAffected = affected;
+  // The sum of the statements' counts, or none when none counted.
+  if (recordsAffected && !rowCounts_.isEmpty())
+    *recordsAffected = long(std::accumulate(rowCounts_.cbegin(), rowCounts_.cend(), qint64(0)));
   if (failed)
     throwFirstError(err::CommandError, QStringLiteral("The statement failed."));
   return first;

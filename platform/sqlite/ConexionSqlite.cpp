@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace zv {
@@ -214,8 +215,6 @@ struct ConexionSqlite::Run {
   };
   std::vector<Prepared> prepared;
   std::unique_ptr<ado::ResultSet> result;
-  long affected = 0;
-  bool counted = false;
   void forgetAll() {
     for (Prepared &p : prepared)
       p = {};
@@ -647,8 +646,6 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::execute(const QString &text, lon
     *recordsAffected = -1;
   const std::vector<Batch> batches = traductor_.analizar(text);
   std::unique_ptr<ado::ResultSet> first;
-  long affected = 0;
-  bool counted = false;
   for (const Batch &batch : batches) {
     if (batch.failed) {
       errors_.add(entry(batch.native, batch.message, err::CommandError, QStringLiteral("42000")));
@@ -706,11 +703,12 @@ std::unique_ptr<ado::ResultSet> ConexionSqlite::execute(const QString &text, lon
     run_ = nullptr;
     if (run.result && !first)
       first = std::move(run.result);
-    affected += run.affected;
-    counted = counted || run.counted;
   }
   if (recordsAffected)
-    *recordsAffected = counted ? affected : -1;
+    // What the server reports: the sum of the counts, or none when no
+    // statement counted.
+    *recordsAffected =
+        rowCounts_.isEmpty() ? -1 : long(std::accumulate(rowCounts_.cbegin(), rowCounts_.cend(), qint64(0)));
   throwFirst();
   return first;
 }
@@ -921,10 +919,7 @@ ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlP
   }
   if (st.kind == Kind::Insert || st.kind == Kind::Update || st.kind == Kind::Delete) {
     if (!noCount_) {
-      const qint64 n = sqlite3_changes64(h());
-      run_->affected += long(n);
-      run_->counted = true;
-      rowCounts_.push_back(n);
+      rowCounts_.push_back(sqlite3_changes64(h()));
     }
   }
   return Outcome::Ok;
