@@ -102,6 +102,28 @@ protected:
   }
   QStringList filas(const QString &sql) { return filas(*cn, sql); }
 
+  // LINEAS, a table of codes in a varchar(8), made by the engine, with 3000
+  // rows of 'A1': more than its threshold for making the checks itself.
+  void lineasDeCodigos() {
+    cn->execute(
+        QStringLiteral("CREATE TABLE LINEAS (ID int IDENTITY(1,1) PRIMARY KEY, CUENTA varchar(8) NOT NULL)"));
+    ASSERT_EQ(crudoEn(archivo(QStringLiteral("DEMO")), aLineas(QStringLiteral("LINEAS"))), QStringList());
+  }
+  // Fills `tabla`'s CUENTA with 3000 rows of 'A1'.
+  static QString aLineas(const QString &tabla) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                          "INSERT INTO %1 (CUENTA) SELECT 'A1' FROM n")
+        .arg(tabla);
+  }
+  // The engine's length check of a CUENTA of 8, and a table with a check of
+  // its own besides.
+  static constexpr const char *kLargo8 = "CONSTRAINT \"ZVLEN_CUENTA\" CHECK (length(\"CUENTA\") <= 8)";
+  static QString tablaPropia() {
+    return QStringLiteral("CREATE TABLE PROPIA (ID INTEGER PRIMARY KEY, CUENTA varchar(8) NOT NULL %1 "
+                          "CONSTRAINT CK_PROPIA CHECK (CUENTA <> 'X9'))")
+        .arg(QLatin1String(kLargo8));
+  }
+
   // Runs a batch that must fail; returns the error list.
   QVector<ado::ErrorEntry> falla(const QString &sql) {
     try {
@@ -322,14 +344,11 @@ TEST_F(SqliteLote, XactAbortOffReportsTheFailureAndGoesOn) {
 // every other rule still stops the statement and undoes the transaction.
 TEST_F(SqliteLote, XactAbortUpdatesOfManyRowsStillKeepEveryRule) {
   const QString f = archivo(QStringLiteral("DEMO"));
-  cn->execute(
-      QStringLiteral("CREATE TABLE LINEAS (ID int IDENTITY(1,1) PRIMARY KEY, CUENTA varchar(8) NOT NULL)"));
-  const char *len8 = "CONSTRAINT \"ZVLEN_CUENTA\" CHECK (length(\"CUENTA\") <= 8)";
+  ASSERT_NO_FATAL_FAILURE(lineasDeCodigos());
+  const char *len8 = kLargo8;
   const char *len4 = "CONSTRAINT \"ZVLEN_CUENTA\" CHECK (length(\"CUENTA\") <= 4)";
   for (const QString &sql : {
-           QStringLiteral("CREATE TABLE PROPIA (ID INTEGER PRIMARY KEY, CUENTA varchar(8) NOT NULL %1 "
-                          "CONSTRAINT CK_PROPIA CHECK (CUENTA <> 'X9'))")
-               .arg(QLatin1String(len8)),
+           tablaPropia(),
            QStringLiteral("CREATE TABLE PADRE (ID INTEGER PRIMARY KEY, CUENTA varchar(8) NOT NULL %1, N int, "
                           "UNIQUE (CUENTA, N))")
                .arg(QLatin1String(len8)),
@@ -345,12 +364,8 @@ TEST_F(SqliteLote, XactAbortUpdatesOfManyRowsStillKeepEveryRule) {
        })
     ASSERT_EQ(crudoEn(f, sql), QStringList());
   // More rows than the engine's threshold for making the checks itself.
-  for (const char *t : {"LINEAS", "PROPIA", "CONTRG"})
-    ASSERT_EQ(
-        crudoEn(f, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                                  "i < 3000) INSERT INTO %1 (CUENTA) SELECT 'A1' FROM n")
-                       .arg(QLatin1String(t))),
-        QStringList());
+  for (const char *t : {"PROPIA", "CONTRG"})
+    ASSERT_EQ(crudoEn(f, aLineas(QLatin1String(t))), QStringList());
   ASSERT_EQ(
       crudoEn(f, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                 "3000) INSERT INTO PADRE (CUENTA, N) SELECT 'A1', i FROM n")),
@@ -396,6 +411,88 @@ TEST_F(SqliteLote, XactAbortUpdatesOfManyRowsStillKeepEveryRule) {
             QStringList{"12345678|3000"});
   EXPECT_EQ(crudoEn(f, QStringLiteral("SELECT count(*) FROM REGISTRO WHERE CUENTA = 'B2'")),
             QStringList{"3000"});
+}
+
+// Once an UPDATE of many rows left the checks to the engine, they stay with
+// it while what follows is made by the engine too: each statement that is
+// not, in the same batch or a later one, is still checked by SQLite.
+TEST_F(SqliteLote, ChecksLeftToTheEngineComeBackForWhatItDoesNotCheck) {
+  const QString f = archivo(QStringLiteral("DEMO"));
+  ASSERT_NO_FATAL_FAILURE(lineasDeCodigos());
+  const char *len8 = kLargo8;
+  for (const QString &sql : {
+           tablaPropia(),
+           QStringLiteral("CREATE TABLE NOTAS (ID INTEGER PRIMARY KEY, CUENTA varchar(8) %1, NOTA varchar(4) "
+                          "CONSTRAINT \"ZVNN_NOTA\" CHECK (\"NOTA\" IS NOT NULL))")
+               .arg(QLatin1String(len8)),
+           QStringLiteral("CREATE TABLE CONTRG (ID INTEGER PRIMARY KEY, CUENTA varchar(8) NOT NULL %1)")
+               .arg(QLatin1String(len8)),
+           QStringLiteral("CREATE TABLE REGISTRO (CUENTA varchar(4) CONSTRAINT \"ZVLEN_CUENTA\" CHECK "
+                          "(length(\"CUENTA\") <= 4))"),
+           QStringLiteral(
+               "CREATE TRIGGER TR_CONTRG_I AFTER INSERT ON CONTRG BEGIN INSERT INTO REGISTRO VALUES "
+               "(NEW.CUENTA); END"),
+           QStringLiteral(
+               "CREATE TRIGGER TR_CONTRG_D AFTER DELETE ON CONTRG BEGIN INSERT INTO REGISTRO VALUES "
+               "(OLD.CUENTA || 'xxxx'); END"),
+           QStringLiteral("INSERT INTO PROPIA (CUENTA) VALUES ('A1')"),
+           QStringLiteral("INSERT INTO NOTAS (CUENTA, NOTA) VALUES ('A1', 'n')"),
+           QStringLiteral("INSERT INTO CONTRG (CUENTA) VALUES ('C1')"),
+           QStringLiteral("DELETE FROM REGISTRO"),
+       })
+    ASSERT_EQ(crudoEn(f, sql), QStringList());
+  // Many rows: the engine makes the checks, and keeps making them for a
+  // copy of a row into its own table with a code that fits.
+  const QString muchas = QStringLiteral("UPDATE LINEAS SET CUENTA = 'B1' WHERE CUENTA = 'A1'\r\n"
+                                        "UPDATE LINEAS SET CUENTA = 'A1' WHERE CUENTA = 'B1'\r\n");
+  const QString inicio = QStringLiteral("SET XACT_ABORT ON\r\nBEGIN TRANSACTION\r\n") + muchas;
+  cn->execute(inicio +
+              QStringLiteral("INSERT INTO LINEAS (CUENTA) SELECT '12345678' FROM LINEAS WHERE ID = 1\r\n"
+                             "COMMIT TRANSACTION"));
+  EXPECT_EQ(crudoEn(f, QStringLiteral("SELECT CUENTA, count(*) FROM LINEAS GROUP BY CUENTA")),
+            (QStringList{"12345678|1", "A1|3000"}));
+
+  struct Caso {
+    const char *sentencia;
+    int nativo;
+    const char *tabla;
+    const char *cuenta; // what the table's rows read afterwards
+  } casos[] = {
+      {"INSERT INTO LINEAS (CUENTA) VALUES ('123456789')", 8152, "LINEAS", "12345678,A1"},
+      {"INSERT INTO LINEAS (CUENTA) SELECT '123456789' FROM LINEAS WHERE ID = 1", 8152, "LINEAS",
+       "12345678,A1"},
+      {"INSERT INTO NOTAS (CUENTA) SELECT 'A2' FROM NOTAS WHERE ID = 1", 515, "NOTAS", "A1"},
+      {"UPDATE PROPIA SET CUENTA = 'X9' WHERE CUENTA = 'A1'", 547, "PROPIA", "A1"},
+      {"UPDATE LINEAS SET CUENTA = '123456789' WHERE ID = 1", 8152, "LINEAS", "12345678,A1"},
+      {"INSERT INTO CONTRG (CUENTA) SELECT '12345' FROM CONTRG WHERE ID = 1", 8152, "CONTRG", "C1"},
+      {"DELETE FROM CONTRG WHERE ID = 1", 8152, "CONTRG", "C1"},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.sentencia);
+    const QString sentencia = QLatin1String(c.sentencia);
+    // Right after the rows the engine checked, and in the next batch.
+    for (const QString &lote : {inicio + sentencia + QStringLiteral("\r\nCOMMIT TRANSACTION"),
+                                QStringLiteral("SET XACT_ABORT ON\r\nBEGIN TRANSACTION\r\n") + sentencia +
+                                    QStringLiteral("\r\nCOMMIT TRANSACTION")}) {
+      const auto e = falla(lote);
+      EXPECT_EQ(e.value(0).nativeError, c.nativo);
+      EXPECT_EQ(cn->tranCount(), 0);
+      EXPECT_EQ(crudoEn(f, QStringLiteral("SELECT group_concat(CUENTA) FROM (SELECT DISTINCT CUENTA FROM %1 "
+                                          "ORDER BY CUENTA)")
+                               .arg(QLatin1String(c.tabla))),
+                QStringList{QLatin1String(c.cuenta)});
+    }
+  }
+  // Nor without XACT_ABORT, where the failing statement is undone alone.
+  cn->execute(inicio + QStringLiteral("COMMIT TRANSACTION"));
+  const auto e = falla(QStringLiteral("SET XACT_ABORT OFF\r\nBEGIN TRANSACTION\r\n"
+                                      "UPDATE LINEAS SET CUENTA = '123456789' WHERE CUENTA = 'A1'\r\n"
+                                      "COMMIT TRANSACTION"));
+  EXPECT_EQ(e.value(0).nativeError, 8152);
+  EXPECT_EQ(cn->tranCount(), 0);
+  EXPECT_EQ(crudoEn(f, QStringLiteral("SELECT CUENTA, count(*) FROM LINEAS GROUP BY CUENTA")),
+            (QStringList{"12345678|1", "A1|3000"}));
+  EXPECT_EQ(crudoEn(f, QStringLiteral("SELECT count(*) FROM REGISTRO")), QStringList{"0"});
 }
 
 TEST_F(SqliteLote, UnknownObjectsEndTheBatchAndLeaveTheTransactionOpen) {

@@ -128,6 +128,47 @@ TEST(TextoSqlite, AnUpdateThatOnlyGivesColumnsParametersNamesThemAndItsCondition
   }
 }
 
+TEST(TextoSqlite, AnInsertThatCopiesRowsOfItsOwnTableNamesWhatEachColumnTakes) {
+  struct Caso {
+    const char *sql;
+    QStringList columnas;
+    QList<int> parametros;
+  };
+  const Caso casos[] = {
+      {"INSERT INTO MA_CUENTAS (\"CODIGO\", \"Descripcion\", [Nivel]) \r\nSELECT "
+       "?,Descripcion,\"nivel\"\r\nFROM "
+       "MA_CUENTAS WHERE CODIGO = ?",
+       {"CODIGO", "DESCRIPCION", "NIVEL"},
+       {0, -1, -1}},
+      {"insert into main.T (A, B, C) select A, ?, ? from main.t where (A = ?) and B in (select B from U)",
+       {"A", "B", "C"},
+       {-1, 0, 1}},
+      {"INSERT INTO T (A) SELECT ? FROM T", {"A"}, {0}},
+      // Another table or another column read, a value that is not a
+      // parameter of its own, rows added besides or changed on conflict.
+      {"INSERT INTO T (A, B) SELECT ?, B FROM U WHERE A = ?", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?, A FROM T", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?, B || ? FROM T", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?, NULL FROM T", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?1, B FROM T", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?, B FROM T, U", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?, B FROM T JOIN U ON 1", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?, B FROM T WHERE 1 UNION SELECT ?, ?", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?, B FROM T WHERE 1 ON CONFLICT (A) DO UPDATE SET B = ?", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?, B FROM T WHERE 1; DELETE FROM T", {}, {}},
+      {"INSERT INTO T (A, B) SELECT ?, B, C FROM T", {}, {}},
+      {"INSERT INTO T (A, B) VALUES (?, ?)", {}, {}},
+      {"INSERT INTO T SELECT ?, B FROM T", {}, {}},
+      {"INSERT OR REPLACE INTO T (A, B) SELECT ?, B FROM T", {}, {}},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.sql);
+    const CopiaDeFilas copia = copiaConParametros(QString::fromLatin1(c.sql));
+    EXPECT_EQ(copia.columnas, c.columnas);
+    EXPECT_EQ(copia.parametros, c.parametros);
+  }
+}
+
 TEST(TextoSqlite, OnlyAPlainUpdateTakesOrRollback) {
   const std::pair<const char *, const char *> casos[] = {
       {"UPDATE T SET A = ?", "UPDATE OR ROLLBACK T SET A = ?"},
@@ -146,6 +187,7 @@ TEST(TextoSqlite, TheEngineOwnChecksAreToldFromAnyOther) {
     const char *sql;
     bool propias;
     QHash<QString, int> largos;
+    QSet<QString> noNulos;
   };
   const Caso casos[] = {
       {"CREATE TABLE T (\"ID\" INTEGER PRIMARY KEY, \"CUENTA\" varchar(15) NOT NULL COLLATE NOCASE "
@@ -153,8 +195,9 @@ TEST(TextoSqlite, TheEngineOwnChecksAreToldFromAnyOther) {
        "\"ZVNN_Nota\" "
        "CHECK (\"Nota\" IS NOT NULL) CONSTRAINT \"ZVLEN_Nota\" CHECK (length(\"Nota\") <= 2))",
        true,
-       {{"CUENTA", 15}, {"NOTA", 2}}},
-      {"CREATE TABLE T (A int)", true, {}},
+       {{"CUENTA", 15}, {"NOTA", 2}},
+       {"NOTA"}},
+      {"CREATE TABLE T (A int)", true, {}, {}},
       // A check of the table's own, or one of ours written for another column.
       {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"ZVLEN_A\" CHECK (length(\"A\") <= 4), CHECK (A <> "
        "'x'))",
@@ -167,9 +210,11 @@ TEST(TextoSqlite, TheEngineOwnChecksAreToldFromAnyOther) {
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.sql);
     QHash<QString, int> largos;
-    EXPECT_EQ(soloComprobacionesPropias(QString::fromLatin1(c.sql), &largos), c.propias);
+    QSet<QString> noNulos;
+    EXPECT_EQ(soloComprobacionesPropias(QString::fromLatin1(c.sql), &largos, &noNulos), c.propias);
     if (c.propias) {
       EXPECT_EQ(largos, c.largos);
+      EXPECT_EQ(noNulos, c.noNulos);
     }
   }
 }

@@ -146,29 +146,11 @@ bool adoptComparisonRules(sqlite3 *h, bool file, int busyMs, QString *why) {
   return false;
 }
 
-// Rows an UPDATE changes from which the engine makes the checks itself: each
-// row saves SQLite a page copied and freed, where switching the checks
-// costs preparing every statement of a batch again.
+// Rows an UPDATE must change for the engine to switch SQLite's checks off
+// and make them itself: each row saves SQLite a page copied and freed, where
+// switching costs preparing every kept statement again. Once off, they stay
+// off while the statements that follow are checked by the engine too.
 constexpr int kRowsToSkipChecks = 500;
-
-// CHECK constraints go unchecked while one lives, when the engine has made
-// them itself.
-class ComprobacionesHechas {
-public:
-  ComprobacionesHechas(sqlite3 *h, bool made) : h_(made ? h : nullptr) {
-    if (h_)
-      ejecutarVarias(h_, "PRAGMA ignore_check_constraints=ON", nullptr);
-  }
-  ~ComprobacionesHechas() {
-    if (h_)
-      ejecutarVarias(h_, "PRAGMA ignore_check_constraints=OFF", nullptr);
-  }
-  ComprobacionesHechas(const ComprobacionesHechas &) = delete;
-  ComprobacionesHechas &operator=(const ComprobacionesHechas &) = delete;
-
-private:
-  sqlite3 *h_;
-};
 
 // Past this many pages in the WAL a commit checkpoints (about 400 MB of 4 KB
 // pages): every 1000 or 10000 pages wrote the journal's pages back again and
@@ -212,6 +194,7 @@ struct ConexionSqlite::Run {
     sqlite3_stmt *stmt = nullptr;
     QString sql; // the text prepared, with its literals as parameters when `values` has them
     QStringList values;
+    Kept *kept = nullptr; // the connection's entry for `sql`
   };
   std::vector<Prepared> prepared;
   std::unique_ptr<ado::ResultSet> result;
@@ -271,6 +254,7 @@ void ConexionSqlite::closeHandle() {
   kept_.clear();
   triggersSilenced_ = false;
   allOff_ = -1;
+  checksSkipped_ = false;
   schemaStmt_.reset();
   // What the WAL still holds goes into the file now rather than waiting for
   // the last connection to close; what readers hold up stays safe in the WAL.
@@ -546,9 +530,11 @@ const ConexionSqlite::Comprobaciones &ConexionSqlite::comprobaciones(const QStri
     return hit.value();
   Comprobaciones c;
   const QString create = sqlDeTabla(h(), table);
-  if (!create.isEmpty() && soloComprobacionesPropias(create, &c.lengths)) {
+  if (!create.isEmpty()) {
+    c.table = true;
     // A generated column or another table's key that follows this one
-    // (ON UPDATE CASCADE) would change rows whose checks were not made here.
+    // (ON UPDATE CASCADE, ON DELETE ...) would change rows whose checks
+    // were not made here.
     if (!referencedTables_) {
       referencedTables_.emplace();
       for (const QStringList &f :
@@ -556,18 +542,20 @@ const ConexionSqlite::Comprobaciones &ConexionSqlite::comprobaciones(const QStri
                                      "pragma_foreign_key_list(m.name) f WHERE m.type = 'table'")))
         referencedTables_->insert(f[0].toUpper());
     }
+    c.referenced = referencedTables_->contains(key);
     const auto r =
         filas(h(),
               QStringLiteral("SELECT (SELECT count(*) FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3)), "
                              "EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
                              "tbl_name = ?1 COLLATE NOCASE)"),
               {table});
-    c.onlyOwn = !r.isEmpty() && r[0][0] == QLatin1String("0") && !referencedTables_->contains(key);
+    c.triggers = r.isEmpty() || r[0][1] != QLatin1String("0");
+    c.onlyOwn = soloComprobacionesPropias(create, &c.lengths, &c.notNull) && !r.isEmpty() &&
+                r[0][0] == QLatin1String("0") && !c.referenced;
     const auto top = filas(h(), QStringLiteral("SELECT ifnull(max(rowid), 0) FROM ") + nombreCitado(table));
     bool known = false;
     const qint64 rows = top.isEmpty() ? 0 : top[0][0].toLongLong(&known);
     c.rows = known ? rows : -1;
-    c.triggers = r.isEmpty() || r[0][1] != QLatin1String("0");
     // A length counts characters only while the value stays text.
     for (auto it = c.lengths.cbegin(); c.onlyOwn && it != c.lengths.cend(); ++it) {
       const char *decl = nullptr;
@@ -585,35 +573,116 @@ const ConexionSqlite::Comprobaciones &ConexionSqlite::comprobaciones(const QStri
   return checksCache_.insert(key, c).value();
 }
 
-// Whether an UPDATE only gives columns literals that meet the table's
-// checks, which are all the engine's own, with no trigger to run: then
-// SQLite need not check them again, and without a check that calls a
-// function (length) nor a constraint that stops the statement alone, SQLite
-// keeps no copy of every page the statement changes to undo it by.
-bool ConexionSqlite::checksMadeHere(const QString &table, const QString &sql, const QStringList &values) {
-  const Comprobaciones &c = comprobaciones(table);
-  // Switching the checks off and on expires every prepared statement, which
-  // then is prepared again: worth it only for many rows. A table that had
-  // few when first seen is not asked.
-  if (!c.onlyOwn || (c.triggers && !triggersSilenced_) || (c.rows >= 0 && c.rows <= kRowsToSkipChecks))
-    return false;
-  const AsignacionParametros a = columnasAParametros(sql);
-  const qsizetype n = a.columnas.size();
-  if (n == 0 || n > values.size())
-    return false;
-  for (qsizetype i = 0; i < n; ++i) {
-    const auto length = c.lengths.constFind(a.columnas[i]);
+// Whether parameter values given to columns meet the lengths the engine
+// checks on them (SQLite's length() counts characters up to the first NUL).
+bool ConexionSqlite::meetsLengths(const Comprobaciones &c, const QStringList &columns,
+                                  const QList<int> &parameters, const QStringList &values) const {
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    const int k = parameters.isEmpty() ? int(i) : parameters[i];
+    if (k < 0)
+      continue;
+    if (k >= values.size())
+      return false;
+    const auto length = c.lengths.constFind(columns[i]);
     if (length == c.lengths.constEnd())
       continue;
-    // SQLite's length() counts characters up to the first NUL.
-    const QString &v = values[i];
+    const QString &v = values[k];
     if (v.contains(QChar(0)) || v.toUcs4().size() > length.value())
       return false;
   }
+  return true;
+}
+
+// What the engine reads of a kept statement's text, read once.
+ConexionSqlite::Forma &ConexionSqlite::forma(const QString &sql, Kept &k, Kind kind) {
+  if (!k.forma) {
+    k.forma = std::make_unique<Forma>();
+    if (kind == Kind::Update) {
+      k.forma->update = columnasAParametros(sql);
+      k.forma->whole = conRetrocesoTotal(sql);
+    } else if (kind == Kind::Insert) {
+      k.forma->copy = copiaConParametros(sql);
+    }
+  }
+  return *k.forma;
+}
+
+// Who keeps a statement's rows to the table's CHECK constraints:
+//  - a query, the condition of an IF and a DELETE that fires nothing write
+//    nothing a check looks at;
+//  - under XACT_ABORT inside a transaction, the engine itself for an UPDATE
+//    that only gives columns literals, and for an INSERT that copies rows of
+//    a table into it (the columns copied met the checks when they were
+//    written) with literals for the rest, when the table's checks are all
+//    the engine's own, the literals meet them and nothing else follows;
+//  - SQLite for everything else.
+ConexionSqlite::Checks ConexionSqlite::checksFor(const Statement &st, const QString &sql, Kept &k,
+                                                 const QStringList &values) {
+  switch (st.kind) {
+  case Kind::Query:
+  case Kind::If:
+    return Checks::Indifferent;
+  case Kind::Delete: {
+    const Comprobaciones &c = comprobaciones(st.table);
+    return c.table && !c.referenced && (!c.triggers || triggersSilenced_) ? Checks::Indifferent
+                                                                          : Checks::BySqlite;
+  }
+  case Kind::Update: {
+    if (!failureEndsTransaction() || values.isEmpty())
+      return Checks::BySqlite;
+    const AsignacionParametros &a = forma(sql, k, st.kind).update;
+    if (a.columnas.isEmpty())
+      return Checks::BySqlite;
+    const Comprobaciones &c = comprobaciones(st.table);
+    return c.onlyOwn && (!c.triggers || triggersSilenced_) && meetsLengths(c, a.columnas, {}, values)
+               ? Checks::MadeHere
+               : Checks::BySqlite;
+  }
+  case Kind::Insert: {
+    if (!failureEndsTransaction() || values.isEmpty())
+      return Checks::BySqlite;
+    const CopiaDeFilas &copy = forma(sql, k, st.kind).copy;
+    if (copy.columnas.isEmpty())
+      return Checks::BySqlite;
+    const Comprobaciones &c = comprobaciones(st.table);
+    if (!c.onlyOwn || (c.triggers && !triggersSilenced_))
+      return Checks::BySqlite;
+    // A checked column left to its default would go unchecked.
+    for (auto it = c.lengths.cbegin(); it != c.lengths.cend(); ++it)
+      if (!copy.columnas.contains(it.key()))
+        return Checks::BySqlite;
+    for (const QString &col : c.notNull)
+      if (!copy.columnas.contains(col))
+        return Checks::BySqlite;
+    return meetsLengths(c, copy.columnas, copy.parametros, values) ? Checks::MadeHere : Checks::BySqlite;
+  }
+  default:
+    return Checks::BySqlite;
+  }
+}
+
+// Whether an UPDATE whose checks the engine makes changes rows enough to be
+// worth switching SQLite's checks off for: switching expires every prepared
+// statement, which then is prepared again. A table that had few rows when
+// first seen is not asked.
+bool ConexionSqlite::worthSkippingChecks(const Statement &st, const QString &sql, Kept &k,
+                                         const QStringList &values) {
+  const Comprobaciones &c = comprobaciones(st.table);
+  if (c.rows >= 0 && c.rows <= kRowsToSkipChecks)
+    return false;
+  const AsignacionParametros &a = forma(sql, k, st.kind).update;
   const auto beyond = rowsKept(QStringLiteral("SELECT 1 FROM ") + a.tabla + QLatin1Char(' ') + a.condicion +
                                    QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(kRowsToSkipChecks),
-                               values.mid(n));
+                               values.mid(a.columnas.size()));
   return !beyond.isEmpty();
+}
+
+void ConexionSqlite::skipChecks(bool skip) {
+  if (skip == checksSkipped_ || !h())
+    return;
+  ejecutarVarias(h(), skip ? "PRAGMA ignore_check_constraints=ON" : "PRAGMA ignore_check_constraints=OFF",
+                 nullptr);
+  checksSkipped_ = skip;
 }
 
 QString ConexionSqlite::pieceText(const Statement &st, const SqlPiece &p) {
@@ -747,28 +816,35 @@ sqlite3_stmt *ConexionSqlite::prepared(const Statement &st, const SqlPiece &p, E
   QString shape;
   QStringList values;
   if (shaped && parametrizar(text, &shape, &values)) {
-    r.stmt = kept(shape, nullptr);
-    if (r.stmt) {
+    r.kept = keptEntry(shape, nullptr);
+    if (r.kept) {
+      r.stmt = r.kept->stmt.get();
       r.sql = shape;
       r.values = values;
       return r.stmt;
     }
   }
-  r.stmt = kept(text, e);
+  r.kept = keptEntry(text, e);
+  r.stmt = r.kept ? r.kept->stmt.get() : nullptr;
   r.sql = text;
   return r.stmt;
 }
 
-sqlite3_stmt *ConexionSqlite::kept(const QString &sql, ErrorSqlite *e) {
+ConexionSqlite::Kept *ConexionSqlite::keptEntry(const QString &sql, ErrorSqlite *e) {
   auto it = kept_.find(sql);
   if (it == kept_.end()) {
     SentenciaPreparada s = preparar(h(), sql, e);
     if (!s)
       return nullptr;
-    it = kept_.emplace(sql, Kept{std::move(s), 0}).first;
+    it = kept_.emplace(sql, Kept{std::move(s), 0, {}}).first;
   }
   it->second.lastUse = ++uses_;
-  return it->second.stmt.get();
+  return &it->second;
+}
+
+sqlite3_stmt *ConexionSqlite::kept(const QString &sql, ErrorSqlite *e) {
+  Kept *k = keptEntry(sql, e);
+  return k ? k->stmt.get() : nullptr;
 }
 
 // Only between batches, so that no statement of a running batch goes.
@@ -812,19 +888,24 @@ ConexionSqlite::Outcome ConexionSqlite::runPiece(const Statement &st, const SqlP
     return fail(st, e);
   Run::Prepared &r = run_->prepared[std::size_t(p.id)];
   // Known only now, as the batch was prepared before it ran.
-  if (st.kind == Kind::Update && failureEndsTransaction()) {
-    const QString whole = conRetrocesoTotal(r.sql);
-    sqlite3_stmt *w = whole == r.sql ? nullptr : kept(whole, nullptr);
+  if (st.kind == Kind::Update && failureEndsTransaction() && r.kept) {
+    Forma &f = forma(r.sql, *r.kept, st.kind);
+    Kept *w = f.whole == r.sql ? nullptr : keptEntry(f.whole, nullptr);
     if (w) {
-      r.stmt = s = w;
-      r.sql = whole;
+      r.stmt = s = w->stmt.get();
+      r.sql = f.whole;
+      r.kept = w;
     }
   }
   enlazarTextos(s, r.values);
-  // Only while this statement runs: switching expires every prepared statement.
-  const ComprobacionesHechas checked(h(), st.kind == Kind::Update && failureEndsTransaction() &&
-                                              !r.values.isEmpty() &&
-                                              checksMadeHere(st.table, r.sql, r.values));
+  // SQLite's checks stay off from one statement to the next while the
+  // engine makes them, as switching expires every prepared statement.
+  const Checks checks = r.kept ? checksFor(st, r.sql, *r.kept, r.values) : Checks::BySqlite;
+  if (checks == Checks::BySqlite)
+    skipChecks(false);
+  else if (checks == Checks::MadeHere && !checksSkipped_ && st.kind == Kind::Update &&
+           worthSkippingChecks(st, r.sql, *r.kept, r.values))
+    skipChecks(true);
   if (p.usesTranCount)
     sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, "$zv_trancount"), tranCount_);
   const bool wantRows = collect && run_ && !run_->result;
@@ -968,6 +1049,21 @@ ConexionSqlite::Outcome ConexionSqlite::runStatement(const Statement &st) {
       !(dml || st.kind == Kind::Query || st.kind == Kind::If || st.kind == Kind::Block ||
         st.kind == Kind::SetOption || st.kind == Kind::NoOp))
     allOff_ = -1;
+  // What the engine runs by steps of its own (copies of a table's rows
+  // among them) keeps SQLite's checks; the trigger switch only writes the
+  // engine's own table, which has none.
+  switch (st.kind) {
+  case Kind::DropTable:
+  case Kind::Truncate:
+  case Kind::AddColumns:
+  case Kind::CreateDatabase:
+  case Kind::DropDatabase:
+  case Kind::Use:
+    skipChecks(false);
+    break;
+  default:
+    break;
+  }
   switch (st.kind) {
   case Kind::Query:
     return runPiece(st, st.sql[0], true);

@@ -12,6 +12,7 @@
 #include "platform/Ado.h"
 #include "platform/Proveedores.h"
 #include "platform/sqlite/Manejadores.h"
+#include "platform/sqlite/TextoSqlite.h"
 #include "platform/sqlite/TsqlTraductor.h"
 
 #include <QHash>
@@ -99,18 +100,22 @@ private:
   const Identidad &identidad(const QString &table);
   // What SQLite checks on a table's rows besides its keys and NOT NULLs.
   struct Comprobaciones {
+    bool table = false;          // a table of the database
     bool onlyOwn = false;        // only the engine's length and NOT NULL checks, no generated
                                  // column, no foreign key of another table that follows this one
     bool triggers = false;       // the table has triggers
+    bool referenced = false;     // another table's foreign key names it
     qint64 rows = -1;            // its highest rowid when first seen, -1 when unknown
     QHash<QString, int> lengths; // declared length by column in upper case
+    QSet<QString> notNull;       // columns the engine checks for NOT NULL, in upper case
   };
   QHash<QString, Comprobaciones> checksCache_;
   // Tables another table's foreign key names, in upper case; read once per schema.
   std::optional<QSet<QString>> referencedTables_;
   const Comprobaciones &comprobaciones(const QString &table);
   void forgetOnSchemaChange();
-  bool checksMadeHere(const QString &table, const QString &sql, const QStringList &values);
+  bool meetsLengths(const Comprobaciones &c, const QStringList &columns, const QList<int> &parameters,
+                    const QStringList &values) const;
   // Under XACT_ABORT inside a transaction a statement that fails takes the
   // whole transaction with it: none needs undoing alone.
   bool failureEndsTransaction() const { return xactAbort_ && tranCount_ > 0; }
@@ -133,13 +138,31 @@ private:
   sqlite3_stmt *prepared(const Statement &st, const SqlPiece &p, ErrorSqlite *e);
   // Statements prepared once and kept for the connection's life, by text;
   // the least used go when there are many.
+  struct Forma;
   struct Kept {
     SentenciaPreparada stmt;
     quint64 lastUse = 0;
+    std::unique_ptr<Forma> forma;
+  };
+  // What the engine reads of a statement's text: an UPDATE's assignments and
+  // its OR ROLLBACK form, an INSERT's row copy.
+  struct Forma {
+    AsignacionParametros update;
+    QString whole;
+    CopiaDeFilas copy;
   };
   std::unordered_map<QString, Kept> kept_;
   quint64 uses_ = 0;
+  Kept *keptEntry(const QString &sql, ErrorSqlite *e);
   sqlite3_stmt *kept(const QString &sql, ErrorSqlite *e);
+  Forma &forma(const QString &sql, Kept &k, Kind kind);
+  // Whether SQLite leaves CHECK constraints to the engine (PRAGMA
+  // ignore_check_constraints), which holds from one statement to the next.
+  bool checksSkipped_ = false;
+  void skipChecks(bool skip);
+  enum class Checks { Indifferent, MadeHere, BySqlite };
+  Checks checksFor(const Statement &st, const QString &sql, Kept &k, const QStringList &values);
+  bool worthSkippingChecks(const Statement &st, const QString &sql, Kept &k, const QStringList &values);
   void trimKept();
   bool execKept(const QString &sql, ErrorSqlite *e, const QStringList &binds = {});
   QVector<QStringList> rowsKept(const QString &sql, const QStringList &binds = {});

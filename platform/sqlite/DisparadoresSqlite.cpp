@@ -43,7 +43,9 @@ bool ConexionSqlite::restoreTriggers(const QVector<QPair<QString, QString>> &tri
 // statements stay valid; only a trigger without the condition yet is made
 // again with it, once.
 ConexionSqlite::Outcome ConexionSqlite::switchTriggers(const Statement &st, bool enable) {
-  const QString table = nombreDeTabla(h(), st.table);
+  // Once per pair of a run: the lookup is kept prepared.
+  const auto named = rowsKept(kConsultaNombreDeTabla, {st.table});
+  const QString table = named.isEmpty() ? QString() : named[0][0];
   if (table.isEmpty())
     return failWith(
         4902,

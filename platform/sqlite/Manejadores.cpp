@@ -94,10 +94,11 @@ QString nombreCitado(const QString &name) {
   return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+const QString kConsultaNombreDeTabla =
+    QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+
 QString nombreDeTabla(sqlite3 *h, const QString &table) {
-  const auto r = filas(
-      h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
-      {table});
+  const auto r = filas(h, kConsultaNombreDeTabla, {table});
   return r.isEmpty() ? QString() : r[0][0];
 }
 

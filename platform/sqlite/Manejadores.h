@@ -55,6 +55,8 @@ QString nombreCitado(const QString &name);
 
 // The table named `table` (any case): its stored name, or "" when there is none.
 QString nombreDeTabla(sqlite3 *h, const QString &table);
+// The query nombreDeTabla runs, for a caller that keeps it prepared.
+extern const QString kConsultaNombreDeTabla;
 // The CREATE TABLE text of `table`, "" when there is none.
 QString sqlDeTabla(sqlite3 *h, const QString &table);
 

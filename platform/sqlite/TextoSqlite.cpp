@@ -233,6 +233,98 @@ AsignacionParametros columnasAParametros(const QString &sql) {
   return {};
 }
 
+CopiaDeFilas copiaConParametros(const QString &sql) {
+  const std::vector<PiezaSqlite> t = piezasSqlite(sql);
+  std::size_t i = 0;
+  auto palabra = [&](const char *w) {
+    if (i < t.size() && isWord(sql, t[i], w)) {
+      ++i;
+      return true;
+    }
+    return false;
+  };
+  auto simbolo = [&](char c) {
+    if (i < t.size() && esSimbolo(sql, t[i], c)) {
+      ++i;
+      return true;
+    }
+    return false;
+  };
+  // The table, maybe after its schema: its name as SQLite compares it.
+  auto tabla = [&](QString *escrita) {
+    if (i >= t.size())
+      return QString();
+    const std::size_t desde = i++;
+    QString nombre = identificador(sql, t[desde]);
+    if (simbolo('.')) {
+      if (i >= t.size())
+        return QString();
+      nombre += QLatin1Char('.') + identificador(sql, t[i++]);
+    }
+    if (escrita)
+      *escrita = sql.mid(t[desde].pos, t[i - 1].end - t[desde].pos);
+    return nombre;
+  };
+  if (!palabra("INSERT") || !palabra("INTO"))
+    return {};
+  CopiaDeFilas c;
+  const QString destino = tabla(&c.tabla);
+  if (destino.isEmpty() || !simbolo('('))
+    return {};
+  do {
+    const QString col =
+        i < t.size() && (t[i].tipo == PiezaSqlite::Palabra || t[i].tipo == PiezaSqlite::Nombre)
+            ? identificador(sql, t[i])
+            : QString();
+    if (col.isEmpty())
+      return {};
+    c.columnas << col;
+    ++i;
+  } while (simbolo(','));
+  if (!simbolo(')') || !palabra("SELECT"))
+    return {};
+  int parametro = 0;
+  for (qsizetype k = 0; k < c.columnas.size(); ++k) {
+    if (k > 0 && !simbolo(','))
+      return {};
+    if (i >= t.size())
+      return {};
+    const PiezaSqlite &p = t[i++];
+    if (p.tipo == PiezaSqlite::Parametro && p.end - p.pos == 1) {
+      c.parametros << parametro++;
+      continue;
+    }
+    // The same column, by a name that cannot be a keyword's value.
+    const bool nombre = p.tipo == PiezaSqlite::Nombre ||
+                        (p.tipo == PiezaSqlite::Palabra && !isWord(sql, p, "NULL") &&
+                         !isWord(sql, p, "TRUE") && !isWord(sql, p, "FALSE") &&
+                         !nombreDe(sql, p).startsWith(QLatin1String("CURRENT_"), Qt::CaseInsensitive));
+    if (!nombre || identificador(sql, p) != c.columnas[k])
+      return {};
+    c.parametros << -1;
+  }
+  // One table read, no other rows joined to it: a condition may follow,
+  // but nothing that adds or changes rows (a compound, an upsert).
+  if (!palabra("FROM") || tabla(nullptr) != destino)
+    return {};
+  if (i < t.size() && !palabra("WHERE"))
+    return {};
+  int hondo = 0;
+  for (; i < t.size(); ++i) {
+    if (esSimbolo(sql, t[i], '('))
+      ++hondo;
+    else if (esSimbolo(sql, t[i], ')'))
+      --hondo;
+    else if (esSimbolo(sql, t[i], ';'))
+      return {};
+    else if (hondo == 0 &&
+             (isWord(sql, t[i], "UNION") || isWord(sql, t[i], "EXCEPT") || isWord(sql, t[i], "INTERSECT") ||
+              isWord(sql, t[i], "ON") || isWord(sql, t[i], "RETURNING")))
+      return {};
+  }
+  return c;
+}
+
 QString conRetrocesoTotal(const QString &sql) {
   // Every UPDATE of a batch comes here: the start of the text is enough.
   int i = 0;
@@ -255,10 +347,13 @@ QString conRetrocesoTotal(const QString &sql) {
   return out;
 }
 
-bool soloComprobacionesPropias(const QString &createTable, QHash<QString, int> *largos) {
+bool soloComprobacionesPropias(const QString &createTable, QHash<QString, int> *largos,
+                               QSet<QString> *noNulos) {
   const QString &sql = createTable;
   const std::vector<PiezaSqlite> t = piezasSqlite(sql);
   largos->clear();
+  if (noNulos)
+    noNulos->clear();
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (!isWord(sql, t[i], "CHECK"))
       continue;
@@ -283,6 +378,8 @@ bool soloComprobacionesPropias(const QString &createTable, QHash<QString, int> *
     } else if (nombre.startsWith(QLatin1String("ZVNN_")) && simbolo(i + 1, '(') &&
                columna(i + 2) == nombre.mid(5) && es(i + 3, "IS") && es(i + 4, "NOT") && es(i + 5, "NULL") &&
                simbolo(i + 6, ')')) {
+      if (noNulos)
+        noNulos->insert(nombre.mid(5));
       i += 6;
     } else {
       return false;

@@ -4,6 +4,7 @@
 // differ only in them share one prepared statement, and the condition that
 // keeps a trigger from firing while it is switched off.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -40,14 +41,27 @@ struct AsignacionParametros {
 };
 AsignacionParametros columnasAParametros(const QString &sql);
 
+// An INSERT that copies rows of a table into that same table, each column
+// taking the same column of the row read or a parameter:
+// "INSERT INTO t (a, b, c) SELECT ?, b, c FROM t WHERE ...". Its table as
+// named, its columns in upper case and, for each, the index of the
+// parameter it takes or -1 when it is copied. No columns for any other text.
+struct CopiaDeFilas {
+  QString tabla;
+  QStringList columnas;
+  QList<int> parametros;
+};
+CopiaDeFilas copiaConParametros(const QString &sql);
+
 // "UPDATE t ..." as "UPDATE OR ROLLBACK t ...": a constraint it breaks ends
 // the whole transaction. Other texts as they are.
 QString conRetrocesoTotal(const QString &sql);
 
 // Whether every CHECK of a CREATE TABLE text is one the engine writes for a
 // column's declared length (ZVLEN_) or its NOT NULL (ZVNN_); `largos` gets
-// the lengths by column name in upper case.
-bool soloComprobacionesPropias(const QString &createTable, QHash<QString, int> *largos);
+// the lengths and `noNulos` the NOT NULL columns, by name in upper case.
+bool soloComprobacionesPropias(const QString &createTable, QHash<QString, int> *largos,
+                               QSet<QString> *noNulos = nullptr);
 
 // The table that records which triggers are switched off.
 extern const QString kTablaDisparadoresApagados;
