@@ -202,10 +202,14 @@ TEST(TextoSqlite, TheEngineOwnChecksAreToldFromAnyOther) {
       {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"ZVLEN_A\" CHECK (length(\"A\") <= 4), CHECK (A <> "
        "'x'))",
        false,
+       {},
        {}},
-      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"CK_A\" CHECK (length(\"A\") <= 4))", false, {}},
-      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"ZVLEN_A\" CHECK (length(\"B\") <= 4))", false, {}},
-      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"ZVLEN_A\" CHECK (length(\"A\") <= 4 OR 1))", false, {}},
+      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"CK_A\" CHECK (length(\"A\") <= 4))", false, {}, {}},
+      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"ZVLEN_A\" CHECK (length(\"B\") <= 4))", false, {}, {}},
+      {"CREATE TABLE T (\"A\" varchar(4) CONSTRAINT \"ZVLEN_A\" CHECK (length(\"A\") <= 4 OR 1))",
+       false,
+       {},
+       {}},
   };
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.sql);

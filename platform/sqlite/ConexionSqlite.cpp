@@ -529,8 +529,14 @@ const ConexionSqlite::Comprobaciones &ConexionSqlite::comprobaciones(const QStri
   if (hit != checksCache_.constEnd())
     return hit.value();
   Comprobaciones c;
-  const QString create = sqlDeTabla(h(), table);
-  if (!create.isEmpty()) {
+  // Read once per table and run, kept prepared as every table asks it.
+  const auto r = rowsKept(
+      QStringLiteral("SELECT sql, (SELECT count(*) FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3)), "
+                     "EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE "
+                     "NOCASE) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+      {table});
+  if (!r.isEmpty() && r[0].size() == 3) {
+    const QStringList &t = r[0];
     c.table = true;
     // A generated column or another table's key that follows this one
     // (ON UPDATE CASCADE, ON DELETE ...) would change rows whose checks
@@ -543,19 +549,9 @@ const ConexionSqlite::Comprobaciones &ConexionSqlite::comprobaciones(const QStri
         referencedTables_->insert(f[0].toUpper());
     }
     c.referenced = referencedTables_->contains(key);
-    const auto r =
-        filas(h(),
-              QStringLiteral("SELECT (SELECT count(*) FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3)), "
-                             "EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
-                             "tbl_name = ?1 COLLATE NOCASE)"),
-              {table});
-    c.triggers = r.isEmpty() || r[0][1] != QLatin1String("0");
-    c.onlyOwn = soloComprobacionesPropias(create, &c.lengths, &c.notNull) && !r.isEmpty() &&
-                r[0][0] == QLatin1String("0") && !c.referenced;
-    const auto top = filas(h(), QStringLiteral("SELECT ifnull(max(rowid), 0) FROM ") + nombreCitado(table));
-    bool known = false;
-    const qint64 rows = top.isEmpty() ? 0 : top[0][0].toLongLong(&known);
-    c.rows = known ? rows : -1;
+    c.triggers = t[2] != QLatin1String("0");
+    c.onlyOwn = soloComprobacionesPropias(t[0], &c.lengths, &c.notNull) && t[1] == QLatin1String("0") &&
+                !c.referenced;
     // A length counts characters only while the value stays text.
     for (auto it = c.lengths.cbegin(); c.onlyOwn && it != c.lengths.cend(); ++it) {
       const char *decl = nullptr;
@@ -664,10 +660,17 @@ ConexionSqlite::Checks ConexionSqlite::checksFor(const Statement &st, const QStr
 // Whether an UPDATE whose checks the engine makes changes rows enough to be
 // worth switching SQLite's checks off for: switching expires every prepared
 // statement, which then is prepared again. A table that had few rows when
-// first seen is not asked.
+// first looked at is not asked.
 bool ConexionSqlite::worthSkippingChecks(const Statement &st, const QString &sql, Kept &k,
                                          const QStringList &values) {
   const Comprobaciones &c = comprobaciones(st.table);
+  if (c.rows == Comprobaciones::kUnread) {
+    const auto top =
+        filas(h(), QStringLiteral("SELECT ifnull(max(rowid), 0) FROM ") + nombreCitado(st.table));
+    bool known = false;
+    const qint64 rows = top.isEmpty() ? 0 : top[0][0].toLongLong(&known);
+    c.rows = known ? rows : -1;
+  }
   if (c.rows >= 0 && c.rows <= kRowsToSkipChecks)
     return false;
   const AsignacionParametros &a = forma(sql, k, st.kind).update;

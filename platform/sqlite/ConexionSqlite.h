@@ -100,14 +100,15 @@ private:
   const Identidad &identidad(const QString &table);
   // What SQLite checks on a table's rows besides its keys and NOT NULLs.
   struct Comprobaciones {
-    bool table = false;          // a table of the database
-    bool onlyOwn = false;        // only the engine's length and NOT NULL checks, no generated
-                                 // column, no foreign key of another table that follows this one
-    bool triggers = false;       // the table has triggers
-    bool referenced = false;     // another table's foreign key names it
-    qint64 rows = -1;            // its highest rowid when first seen, -1 when unknown
-    QHash<QString, int> lengths; // declared length by column in upper case
-    QSet<QString> notNull;       // columns the engine checks for NOT NULL, in upper case
+    bool table = false;      // a table of the database
+    bool onlyOwn = false;    // only the engine's length and NOT NULL checks, no generated
+                             // column, no foreign key of another table that follows this one
+    bool triggers = false;   // the table has triggers
+    bool referenced = false; // another table's foreign key names it
+    static constexpr qint64 kUnread = -2;
+    mutable qint64 rows = kUnread; // its highest rowid when first asked, -1 when unknown
+    QHash<QString, int> lengths;   // declared length by column in upper case
+    QSet<QString> notNull;         // columns the engine checks for NOT NULL, in upper case
   };
   QHash<QString, Comprobaciones> checksCache_;
   // Tables another table's foreign key names, in upper case; read once per schema.
