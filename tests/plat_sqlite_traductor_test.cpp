@@ -94,6 +94,47 @@ QString partir(const QString &sql) {
   return out.join(QStringLiteral(" / "));
 }
 
+// Quoted runs come back unquoted with their doubled closing characters as
+// one, and words carry their upper-case key.
+TEST(SqliteTraductorLexico, QuotedRunsAndWordKeys) {
+  struct Caso {
+    const char *sql;
+    QStringList textos; // "type:text:key" per token
+  } casos[] = {
+      {"'abc' N'x' 'O''Brien' ''''", {"S:abc:", "S:x:", "S:O'Brien:", "S:':"}},
+      {"[a]]b] \"x\"\"y\" [c]", {"N:a]b:", "N:x\"y:", "N:c:"}},
+      {"update Tabla SET cuenta='1.1' --'no\n",
+       {"W:update:UPDATE", "W:Tabla:TABLA", "W:SET:SET", "W:cuenta:CUENTA", "Y:=:", "S:1.1:"}},
+      {"SELECT a\u00f1o, @v, x$1#",
+       {"W:SELECT:SELECT", "W:a\u00f1o:A\u00d1O", "Y:,:", "V:@v:@V", "Y:,:", "W:x$1#:X$1#"}},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.sql);
+    QString error;
+    const std::vector<Token> t = TsqlTraductor::tokenize(QString::fromUtf8(c.sql), &error);
+    EXPECT_EQ(error, QString());
+    QStringList textos;
+    for (const Token &k : t) {
+      const char *tipo = k.type == Token::String     ? "S"
+                         : k.type == Token::Name     ? "N"
+                         : k.type == Token::Word     ? "W"
+                         : k.type == Token::Symbol   ? "Y"
+                         : k.type == Token::Variable ? "V"
+                                                     : "?";
+      textos << QStringLiteral("%1:%2:%3").arg(QLatin1String(tipo), k.text, k.key);
+    }
+    EXPECT_EQ(textos, c.textos);
+  }
+  // A run that does not close is reported from its start.
+  for (const char *sql : {"SELECT 'abc", "SELECT 'a''", "SELECT [a]]"}) {
+    QString error;
+    int native = 0;
+    TsqlTraductor::tokenize(QString::fromLatin1(sql), &error, &native);
+    EXPECT_EQ(native, 105) << sql;
+    EXPECT_TRUE(error.startsWith(QLatin1String("Unclosed quotation mark"))) << sql;
+  }
+}
+
 TEST(SqliteTraductorPartir, StatementBoundaries) {
   struct Caso {
     const char *sql;

@@ -5,17 +5,31 @@
 namespace zv::sqlite {
 
 bool isIdentifierChar(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$') ||
-         c == QLatin1Char('@');
+  const char16_t u = c.unicode();
+  if (u < 128)
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '#' || u == '$' || u == '@';
+  return c.isLetterOrNumber();
 }
 
 namespace {
 bool isIdentifierStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#'); }
+
+// A word's key: most words of a batch are written in upper case already, and
+// then share the word's own text.
+QString enMayusculas(const QString &w) {
+  for (const QChar c : w)
+    if (c.unicode() >= 128 || (c.unicode() >= 'a' && c.unicode() <= 'z'))
+      return w.toUpper();
+  return w;
+}
 } // namespace
 
 std::vector<Token> tokenizeTsql(const QString &s, QString *error, int *native) {
   std::vector<Token> out;
   const int n = s.size();
+  // About one token in five characters: no moving them as they come.
+  out.reserve(std::size_t(n / 4 + 8));
   int i = 0;
   QString lead;
   auto fail = [&](int code, const QString &msg) {
@@ -29,6 +43,12 @@ std::vector<Token> tokenizeTsql(const QString &s, QString *error, int *native) {
   // after the close, or -1 when the text ends first.
   auto readQuoted = [&](int from, QChar close, QString *value) {
     value->clear();
+    // Most have no doubled closing character: one copy of the run.
+    const qsizetype first = s.indexOf(close, from);
+    if (first >= 0 && (first + 1 >= n || s.at(first + 1) != close)) {
+      *value = s.mid(from, first - from);
+      return int(first) + 1;
+    }
     int j = from;
     while (j < n) {
       if (s.at(j) == close) {
@@ -160,7 +180,7 @@ std::vector<Token> tokenizeTsql(const QString &s, QString *error, int *native) {
       while (j < n && isIdentifierChar(s.at(j)))
         ++j;
       t.text = s.mid(i, j - i);
-      t.key = t.text.toUpper();
+      t.key = enMayusculas(t.text);
       i = j;
       if (t.key == QLatin1String("GO")) {
         // A GO alone on its line separates batches.
