@@ -174,11 +174,17 @@ int checkpointPastBound(void *, sqlite3 *h, const char *db, int pages) {
 // several pairs change are written back once. A page cache of up to 256 MB
 // (taken only as pages are read) holds what a pair touches in a journal of
 // millions of lines, so its pages are not read and spilled again; with it,
-// memory-mapped reads saved nothing more.
+// memory-mapped reads saved nothing more. The WAL file keeps the size it
+// had at a checkpoint, up to that bound, so that a long run writes its pages
+// into blocks the file already has, instead of giving them back and asking
+// the file system again after every checkpoint.
 bool tuneForRuns(sqlite3 *h, ErrorSqlite *e) {
+  const auto size = filas(h, QStringLiteral("PRAGMA page_size"));
+  const qint64 pageSize = size.isEmpty() ? 4096 : std::max<qint64>(512, size[0][0].toLongLong());
   if (!ejecutarVarias(h,
                       "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-262144; "
-                      "PRAGMA journal_size_limit=67108864",
+                      "PRAGMA journal_size_limit=" +
+                          QByteArray::number(pageSize * kWalPagesBeforeCheckpoint),
                       e))
     return false;
   sqlite3_wal_hook(h, checkpointPastBound, nullptr);
