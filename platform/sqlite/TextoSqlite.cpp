@@ -65,6 +65,27 @@ QString guardFor(const QString &nombre) {
          QStringLiteral(" WHERE name = '") + n + QStringLiteral("')");
 }
 
+// Walks a text's tokens, taking a word or a symbol when it comes next.
+struct Lector {
+  const QString &sql;
+  const std::vector<PiezaSqlite> &t;
+  std::size_t i = 0;
+  bool palabra(const char *w) {
+    if (i < t.size() && isWord(sql, t[i], w)) {
+      ++i;
+      return true;
+    }
+    return false;
+  }
+  bool simbolo(char c) {
+    if (i < t.size() && esSimbolo(sql, t[i], c)) {
+      ++i;
+      return true;
+    }
+    return false;
+  }
+};
+
 } // namespace
 
 std::vector<PiezaSqlite> piezasSqlite(const QString &s) {
@@ -167,21 +188,15 @@ bool parametrizar(const QString &sql, QString *texto, QStringList *valores) {
 
 QString disparadorCreado(const QString &sql) {
   const std::vector<PiezaSqlite> pieces = piezasSqlite(sql);
-  std::size_t i = 0;
-  auto word = [&](const char *w) {
-    if (i < pieces.size() && isWord(sql, pieces[i], w)) {
-      ++i;
-      return true;
-    }
-    return false;
-  };
-  if (!word("CREATE"))
+  Lector l{sql, pieces};
+  std::size_t &i = l.i;
+  if (!l.palabra("CREATE"))
     return {};
-  if (!word("TEMP"))
-    word("TEMPORARY");
-  if (!word("TRIGGER"))
+  if (!l.palabra("TEMP"))
+    l.palabra("TEMPORARY");
+  if (!l.palabra("TRIGGER"))
     return {};
-  if (word("IF") && !(word("NOT") && word("EXISTS")))
+  if (l.palabra("IF") && !(l.palabra("NOT") && l.palabra("EXISTS")))
     return {};
   // schema.name names the trigger by its last part.
   if (i + 2 < pieces.size() && esSimbolo(sql, pieces[i + 1], '.'))
@@ -235,28 +250,15 @@ AsignacionParametros columnasAParametros(const QString &sql) {
 
 CopiaDeFilas copiaConParametros(const QString &sql) {
   const std::vector<PiezaSqlite> t = piezasSqlite(sql);
-  std::size_t i = 0;
-  auto palabra = [&](const char *w) {
-    if (i < t.size() && isWord(sql, t[i], w)) {
-      ++i;
-      return true;
-    }
-    return false;
-  };
-  auto simbolo = [&](char c) {
-    if (i < t.size() && esSimbolo(sql, t[i], c)) {
-      ++i;
-      return true;
-    }
-    return false;
-  };
+  Lector l{sql, t};
+  std::size_t &i = l.i;
   // The table, maybe after its schema: its name as SQLite compares it.
   auto tabla = [&](QString *escrita) {
     if (i >= t.size())
       return QString();
     const std::size_t desde = i++;
     QString nombre = identificador(sql, t[desde]);
-    if (simbolo('.')) {
+    if (l.simbolo('.')) {
       if (i >= t.size())
         return QString();
       nombre += QLatin1Char('.') + identificador(sql, t[i++]);
@@ -265,11 +267,11 @@ CopiaDeFilas copiaConParametros(const QString &sql) {
       *escrita = sql.mid(t[desde].pos, t[i - 1].end - t[desde].pos);
     return nombre;
   };
-  if (!palabra("INSERT") || !palabra("INTO"))
+  if (!l.palabra("INSERT") || !l.palabra("INTO"))
     return {};
   CopiaDeFilas c;
   const QString destino = tabla(&c.tabla);
-  if (destino.isEmpty() || !simbolo('('))
+  if (destino.isEmpty() || !l.simbolo('('))
     return {};
   do {
     const QString col =
@@ -280,12 +282,12 @@ CopiaDeFilas copiaConParametros(const QString &sql) {
       return {};
     c.columnas << col;
     ++i;
-  } while (simbolo(','));
-  if (!simbolo(')') || !palabra("SELECT"))
+  } while (l.simbolo(','));
+  if (!l.simbolo(')') || !l.palabra("SELECT"))
     return {};
   int parametro = 0;
   for (qsizetype k = 0; k < c.columnas.size(); ++k) {
-    if (k > 0 && !simbolo(','))
+    if (k > 0 && !l.simbolo(','))
       return {};
     if (i >= t.size())
       return {};
@@ -305,9 +307,9 @@ CopiaDeFilas copiaConParametros(const QString &sql) {
   }
   // One table read, no other rows joined to it: a condition may follow,
   // but nothing that adds or changes rows (a compound, an upsert).
-  if (!palabra("FROM") || tabla(nullptr) != destino)
+  if (!l.palabra("FROM") || tabla(nullptr) != destino)
     return {};
-  if (i < t.size() && !palabra("WHERE"))
+  if (i < t.size() && !l.palabra("WHERE"))
     return {};
   int hondo = 0;
   for (; i < t.size(); ++i) {
